@@ -15,7 +15,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileTestHelpers.h"
-#include "zip/LargestAllocation.h"
+#include "support/LargestAllocation.h"
 #include "zip/LxZip.h"
 #include "zip/ZipTestSupport.h"
 
@@ -178,7 +178,7 @@ TEST_F(LxZipChunkedWritingTest, ALargeFileIsPackedWithinAFewChunksOfMemory) {
     const fs::path document = put(files / "project.moc", documentLike(24 * kChunk));
     std::size_t largest = 0;
     {
-        const zip_test::LargestAllocation allocation;
+        const test_allocation::LargestAllocation allocation;
         LxZip::zipFiles({document}, archive, std::nullopt, LxZipCompression::DefaultCompression,
                         {}, LxZip::ReadBack::byReceiver);
         largest = allocation.bytes();

@@ -12,7 +12,7 @@
 
 #include "support/FileTestHelpers.h"
 #include "support/LogCapture.h"
-#include "zip/LargestAllocation.h"
+#include "support/LargestAllocation.h"
 #include "zip/LxZip.h"
 #include "zip/ZipTestSupport.h"
 
@@ -538,7 +538,7 @@ TEST_F(LxZipReadingTest, AKeptCopyReservesWhatArrivesNotWhatIsDeclared) {
     constexpr std::uint32_t kDeclared = std::uint32_t{512} << 20;
     writeArchive(archive, {{.name = "doc.txt", .data = "short", .uncompressedSize = kDeclared}});
     {
-        const zip_test::LargestAllocation largest;
+        const test_allocation::LargestAllocation largest;
         try {
             LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {}, keep);
             ADD_FAILURE() << "unpacked";
@@ -557,7 +557,7 @@ TEST_F(LxZipReadingTest, AKeptCopyReservesWhatArrivesNotWhatIsDeclared) {
     deflated.uncompressedSize = static_cast<std::uint32_t>(large.size());
     writeArchive(archive, {deflated});
     {
-        const zip_test::LargestAllocation largest;
+        const test_allocation::LargestAllocation largest;
         LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {}, keep);
         // At least the copy itself is seen, so the watch is counting.
         EXPECT_GE(largest.bytes(), large.size());

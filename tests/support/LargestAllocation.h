@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace zip_test {
+namespace test_allocation {
 
 // The largest single request for heap memory the current thread makes while one of these
 // lives: what reading an archive reserves, whether or not it ever touches it. Counts every
@@ -29,4 +29,4 @@ private:
     LargestAllocation* outer_;
 };
 
-}  // namespace zip_test
+}  // namespace test_allocation

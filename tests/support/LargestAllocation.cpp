@@ -1,10 +1,10 @@
-#include "zip/LargestAllocation.h"
+#include "support/LargestAllocation.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
-namespace zip_test {
+namespace test_allocation {
 
 namespace {
 
@@ -29,11 +29,11 @@ void LargestAllocation::note(std::size_t size) noexcept {
     }
 }
 
-}  // namespace zip_test
+}  // namespace test_allocation
 
 // The plain forms only; the aligned ones keep the library's own pairs.
 void* operator new(std::size_t size) {
-    zip_test::LargestAllocation::note(size);
+    test_allocation::LargestAllocation::note(size);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }
@@ -45,7 +45,7 @@ void* operator new[](std::size_t size) {
 }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    zip_test::LargestAllocation::note(size);
+    test_allocation::LargestAllocation::note(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 
