@@ -4,11 +4,9 @@
 // "<id>.jpg", because the opening road looks only at the top of the archive and files each
 // image back by the id the document gives it.
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "platform/foundation/AnyError.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileSystemError.h"
 #include "zip/LxZip.h"
 
 namespace {
@@ -39,21 +38,19 @@ std::string saveFailureLine(std::string_view name, const LxFile& jsonFile) {
            " to json file: " + inQuotes(jsonFile.description());
 }
 
-// Room for the text about to replace `jsonFile`: the earlier text of the project with an
-// eighth to spare, so that a grown plan is written without the text being moved. Room never
-// written takes no memory.
-std::size_t expectedTextSize(const LxFile& jsonFile) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(jsonFile.url(), error);
-    return error ? 0 : static_cast<std::size_t>(size + size / 8);
-}
+// The working copy of the document is written in pieces of this size as it is rendered, so the
+// whole text is never held beside the model.
+constexpr std::size_t kWorkingCopyPieceSize = std::size_t{1} << 20;
 
-// Writes the working copy of the document, as it is: the encoder writes only well-formed UTF-8.
-// It lives in the project's working folder, which a crash of the machine loses anyway, so it is
-// not flushed to the disk (the package is).
-void writeWorkingCopy(const LxFile& jsonFile, std::string_view text) {
+// Writes the working copy of the document as it is rendered: the encoder writes only well-formed
+// UTF-8. It lives in the project's working folder, which a crash of the machine loses anyway, so
+// it is not flushed to the disk (the package is). All or nothing: a failure leaves any older copy
+// as it was. Throws platform::FileSystemError when the file cannot be written, and an encoding
+// error when a value cannot be.
+void writeWorkingCopy(const OrbProject& project, const LxFile& jsonFile) {
     platform::AtomicFileWriter file(jsonFile.url());
-    file.write(text);
+    writeProjectDocumentText(project, kWorkingCopyPieceSize,
+                             [&file](std::string_view piece) { file.write(piece); });
     file.commit(platform::AtomicFileWriter::Durability::unflushed);
 }
 
@@ -61,17 +58,15 @@ void writeWorkingCopy(const LxFile& jsonFile, std::string_view text) {
 
 void OrbinDocumentManager::saveProject(const OrbProject& project, const LxFolder& folder) const {
     const LxFile jsonFile = WorkingFolder(folder).jsonFile();
-    if (const std::optional<std::string> text =
-            projectDocumentText(project, expectedTextSize(jsonFile))) {
-        try {
-            writeWorkingCopy(jsonFile, *text);
-            return;
-        } catch (...) {
-            lx::log(platform::AnyError::current(),
-                    "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
-        }
-    } else {
-        // An older document left in place would be packed as if it were this project's.
+    try {
+        writeWorkingCopy(project, jsonFile);
+        return;
+    } catch (const platform::FileSystemError&) {
+        lx::log(platform::AnyError::current(),
+                "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
+    } catch (...) {
+        // The text cannot be written. An older document left in place would be packed as if it
+        // were this project's.
         try {
             if (jsonFile.exists()) {
                 jsonFile.delete_();

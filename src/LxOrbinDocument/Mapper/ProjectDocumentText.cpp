@@ -57,15 +57,22 @@ private:
     const OrbProject& project_;
 };
 
+platform::json::Encoder documentEncoder() {
+    return platform::json::Encoder(JsonProjectData::writingStrategy(),
+                                   platform::json::Formatting::pretty);
+}
+
 }  // namespace
 
-std::optional<std::string> projectDocumentText(const OrbProject& project,
-                                               std::size_t expectedSize) {
+std::optional<std::string> projectDocumentText(const OrbProject& project) {
     try {
-        return platform::json::Encoder(JsonProjectData::writingStrategy(),
-                                       platform::json::Formatting::pretty)
-            .encode(ModelProjectRecord(project), expectedSize);
+        return documentEncoder().encode(ModelProjectRecord(project));
     } catch (...) {
         return std::nullopt;
     }
+}
+
+void writeProjectDocumentText(const OrbProject& project, std::size_t pieceSize,
+                              const std::function<void(std::string_view)>& take) {
+    documentEncoder().encodeInPieces(ModelProjectRecord(project), pieceSize, take);
 }

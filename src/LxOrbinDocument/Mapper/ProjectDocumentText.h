@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class OrbProject;
 
@@ -13,11 +15,20 @@ class OrbProject;
 // the tree are all the memory it takes. It goes one call deeper per level of the tree, as far
 // as the writer's nesting limit lets it before that fails the text.
 //
-// `expectedSize` is the room taken for the text at once (an earlier text of the same project is
-// a good guess); a larger text grows beyond it. None when a value cannot be written (see
-// JsonProjectData::jsonString()) or there is no memory for the text; nothing is thrown.
+// None when a value cannot be written (see JsonProjectData::jsonString()) or there is no memory
+// for the text; nothing is thrown.
 //
 // Example:
-//   const std::optional<std::string> text = projectDocumentText(*project, previousSize);
-std::optional<std::string> projectDocumentText(const OrbProject& project,
-                                               std::size_t expectedSize = 0);
+//   const std::optional<std::string> text = projectDocumentText(*project);
+std::optional<std::string> projectDocumentText(const OrbProject& project);
+
+// The same text handed to `take` in pieces of about `pieceSize` bytes, in order
+// (platform::json::Encoder::encodeInPieces), so that it is never held whole: the model, one
+// piece and one record per level of the tree are all the memory it takes. Throws an
+// EncodingError when a value cannot be written, after some pieces may have been handed out
+// (throw them away), and passes on whatever `take` throws.
+//
+// Example:
+//   writeProjectDocumentText(*project, 1 << 20, [&](std::string_view piece) { file.write(piece); });
+void writeProjectDocumentText(const OrbProject& project, std::size_t pieceSize,
+                              const std::function<void(std::string_view)>& take);

@@ -153,6 +153,9 @@ void Writer::close(char bracket) {
 }
 
 void Writer::beginItem() {
+    if (pieces_ && output_.size() >= pieces_->size) {
+        handOutPiece();
+    }
     if (containers_.back()) {
         output_ += ',';
     }
@@ -160,6 +163,13 @@ void Writer::beginItem() {
     if (pretty_) {
         output_ += '\n';
         output_.append(2 * containers_.size(), ' ');
+    }
+}
+
+void Writer::handOutPiece() {
+    if (!output_.empty()) {
+        pieces_->take(output_);
+        output_.clear();
     }
 }
 

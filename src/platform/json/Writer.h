@@ -119,8 +119,15 @@ private:
     // A key is kept as a view: it lives as long as the call that writes its value.
     using PathStep = std::variant<std::string_view, std::size_t>;
 
-    Writer(std::string& output, bool pretty, const DateEncodingStrategy& dates)
-        : output_(output), pretty_(pretty), dates_(dates) {}
+    // What the text is handed to in pieces, when it is not kept whole.
+    struct Pieces {
+        const std::function<void(std::string_view)>& take;
+        std::size_t size;
+    };
+
+    Writer(std::string& output, bool pretty, const DateEncodingStrategy& dates,
+           std::optional<Pieces> pieces = std::nullopt)
+        : output_(output), pretty_(pretty), dates_(dates), pieces_(pieces) {}
 
     void writeSigned(std::int64_t value);
     void writeUnsigned(std::uint64_t value);
@@ -130,10 +137,13 @@ private:
     // Before each member or element: the comma and, when pretty, the line and indentation.
     void beginItem();
     void writeKey(std::string_view key);
+    // Hands what is held on as one piece and starts the next.
+    void handOutPiece();
 
     std::string& output_;
     const bool pretty_;
     const DateEncodingStrategy& dates_;
+    const std::optional<Pieces> pieces_;
     // Per open object or array: whether it has an item yet.
     std::vector<bool> containers_;
     std::vector<PathStep> path_;
@@ -264,6 +274,27 @@ public:
         Writer writer(output, formatting_ == Formatting::pretty, dates_);
         writer.encode(value);
         return output;
+    }
+
+    // The same text handed to `take` in pieces, in order, so that the whole of it is never held:
+    // a piece ends before the first member or element once `pieceSize` bytes are held (a long
+    // text value makes it longer), and the last once the value is complete. Whatever `take`
+    // throws stops the encoding and is passed on. On an EncodingError the pieces handed out so
+    // far are the start of a text that will never be finished: the caller throws them away.
+    //
+    // Example:
+    //   platform::AtomicFileWriter file(path);
+    //   encoder.encodeInPieces(project, 1 << 20, [&](std::string_view piece) { file.write(piece); });
+    //   file.commit();
+    template <Encodable T>
+    void encodeInPieces(const T& value, std::size_t pieceSize,
+                        const std::function<void(std::string_view)>& take) const {
+        std::string piece;
+        piece.reserve(pieceSize + pieceSize / 4);
+        Writer writer(piece, formatting_ == Formatting::pretty, dates_,
+                      Writer::Pieces{take, pieceSize});
+        writer.encode(value);
+        writer.handOutPiece();
     }
 
 private:

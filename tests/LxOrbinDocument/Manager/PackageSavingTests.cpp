@@ -1,8 +1,12 @@
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,9 @@
 #include "LxOrbinDocument/Manager/PackageTestSupport.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
+#include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+#include "support/ChildProcess.h"
+#include "support/LargestAllocation.h"
 #include "zip/LxZip.h"
 
 namespace {
@@ -173,6 +180,64 @@ TEST(PackageSavingTest, AFolderThatCannotTakeTheDocumentGivesTwoLines) {
     EXPECT_EQ(lines[1],
               "error: Failed to save project \"Plan\" to json file: \"LxFile(_url: file://" + path +
                   ")\"");
+}
+
+// A project whose document is several megabytes: many tasks under the root.
+std::shared_ptr<OrbProject> largeProject() {
+    auto project = projectWithPhotos({});
+    const platform::Date start = platform::Date::fromUnix(1.7e9);
+    for (std::int64_t uid = 1; uid <= 20000; ++uid) {
+        project->createChild(project->root(), uid, start, start.addingTimeInterval(86400))
+            ->setName("Task " + std::to_string(uid) + std::string(60, 't'));
+    }
+    return project;
+}
+
+// The document is written to the file as it is rendered: the whole text is never held.
+TEST(PackageSavingTest, ALargeDocumentIsWrittenWithoutHoldingItsText) {
+    const LxFolder working = workingFolderWith({});
+    const auto project = largeProject();
+    std::size_t largest = 0;
+    {
+        const test_allocation::LargestAllocation allocation;
+        documents.saveProject(*project, working);
+        largest = allocation.bytes();
+    }
+    const std::string written = test_files::contentOf(working.url() / "project.moc");
+    EXPECT_GT(written.size(), std::size_t{4} << 20);
+    EXPECT_LT(largest, std::size_t{2} << 20);
+    EXPECT_EQ(written, documents.jsonString(*project, true));
+}
+
+// A disk that fills while the document is written fails the save with both lines, keeps the
+// earlier document and leaves no part of the new one.
+TEST(PackageSavingTest, ADiskThatFillsWhileTheDocumentIsWrittenKeepsTheEarlierOne) {
+    const LxFolder working = workingFolderWith({});
+    const auto project = largeProject();
+    const std::string outcome = child_process::run({}, [&] {
+        constexpr rlim_t kFileSizeLimit = 2 << 20;
+        const struct rlimit limit = {kFileSizeLimit, kFileSizeLimit};
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return std::string("could not limit the file size");
+        }
+        const LogCapture log;
+        try {
+            documents.saveProject(*project, working);
+            return std::string("saved");
+        } catch (const OrbinDocumentError& error) {
+            if (error.kind() != Kind::SaveError) {
+                return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+            }
+        }
+        const std::vector<std::string> lines = loggedMessages(log);
+        if (lines.size() != 2 || !lines[0].starts_with("error: Failed to save project to file ")) {
+            return "logged " + std::to_string(lines.size()) + " lines";
+        }
+        return std::string();
+    });
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(test_files::contentOf(working.url() / "project.moc"), "{}");
+    EXPECT_EQ(itemsBelow(working.url()), (std::vector<std::string>{"Photo/", "project.moc"}));
 }
 
 // A document that cannot be written must not leave an older one to be packed in its place.

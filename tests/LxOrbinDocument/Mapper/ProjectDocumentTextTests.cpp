@@ -3,12 +3,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "LxOrbinDocument/Mapper/MapperTestSupport.h"
 #include "LxOrbinDocument/Mapper/ProjectDocumentText.h"
 #include "platform/foundation/DateContext.h"
+#include "platform/json/CodingError.h"
 #include "support/FileTestHelpers.h"
 
 namespace {
@@ -30,7 +32,7 @@ struct ProjectRow {
 };
 
 // The text written straight from the model is the one written from the whole record tree, byte
-// for byte, whatever room is taken for it beforehand: too little, none, more than enough.
+// for byte, whole or in pieces of any size: tiny, mid-sized, larger than the text.
 TEST(ProjectDocumentText, IsTheTextOfTheMappedRecordTree) {
     const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
     const auto fixtureProject = [](const char* name) {
@@ -51,8 +53,12 @@ TEST(ProjectDocumentText, IsTheTextOfTheMappedRecordTree) {
         SCOPED_TRACE(row.what);
         ASSERT_NE(row.project, nullptr);
         const std::string expected = writtenText(*row.project);
-        for (const std::size_t room : {std::size_t{0}, std::size_t{16}, expected.size() * 2}) {
-            EXPECT_EQ(projectDocumentText(*row.project, room), expected) << "room " << room;
+        EXPECT_EQ(projectDocumentText(*row.project), expected);
+        for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{512}, expected.size() * 2}) {
+            std::string joined;
+            writeProjectDocumentText(*row.project, pieceSize,
+                                     [&joined](std::string_view piece) { joined += piece; });
+            EXPECT_EQ(joined, expected) << "pieces of " << pieceSize;
         }
     }
     EXPECT_NE(writtenText(*rows[3].project).find(R"("Childs" : [])"), std::string::npos);
@@ -79,6 +85,8 @@ TEST(ProjectDocumentText, IsNoneForAValueTheDocumentCannotHold) {
     project->setTimespaceScale(std::numeric_limits<float>::infinity());
     EXPECT_EQ(document_test::documentText(DataMapService::map(*project)), "<none>");
     EXPECT_EQ(projectDocumentText(*project), std::nullopt);
+    EXPECT_THROW(writeProjectDocumentText(*project, 16, [](std::string_view) {}),
+                 platform::json::EncodingError);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,71 @@ TEST(WriterTest, ValuesJsonCannotHoldAreErrorsThatNameTheirPath) {
             EXPECT_EQ(describe(error.codingPath()), row.path);
         }
     }
+}
+
+// A wide tree of many members, for texts long enough to come in many pieces.
+TaskRecord wideTree(int children) {
+    TaskRecord tree = sampleTree();
+    for (int number = 0; number < children; ++number) {
+        TaskRecord child = (*tree.childs)[0];
+        child.uid = number;
+        child.name = std::string(static_cast<std::size_t>(number % 7) * 10, 'x');
+        tree.childs->push_back(child);
+    }
+    return tree;
+}
+
+// The pieces make the whole text, in order, whatever their size; each ends before a member or
+// element once the size is reached, so none is much longer than asked; none is empty.
+TEST(WriterTest, TextInPiecesIsTheWholeText) {
+    const TaskRecord tree = wideTree(300);
+    for (const Formatting formatting : {Formatting::compact, Formatting::pretty}) {
+        const Encoder encoder(DateEncodingStrategy::iso8601(), formatting);
+        const std::string whole = encoder.encode(tree);
+        for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{64}, std::size_t{4096},
+                                            whole.size(), whole.size() * 2}) {
+            SCOPED_TRACE(pieceSize);
+            std::vector<std::string> pieces;
+            encoder.encodeInPieces(tree, pieceSize,
+                                   [&](std::string_view piece) { pieces.emplace_back(piece); });
+            std::string joined;
+            for (const std::string& piece : pieces) {
+                EXPECT_FALSE(piece.empty());
+                // The longest item of the tree is well under 200 bytes.
+                EXPECT_LT(piece.size(), pieceSize + 200);
+                joined += piece;
+            }
+            EXPECT_EQ(joined, whole);
+            EXPECT_EQ(pieces.size() > 1, pieceSize < whole.size());
+        }
+    }
+}
+
+// A value that cannot be written stops the pieces with the error of the whole text; what the
+// taker throws stops the encoding at once and is passed on.
+TEST(WriterTest, TextInPiecesStopsAtTheFirstFailure) {
+    TaskRecord badAtTheEnd = wideTree(300);
+    badAtTheEnd.childs->back().work = std::nanf("");
+    std::size_t handedOut = 0;
+    try {
+        Encoder().encodeInPieces(badAtTheEnd, 256,
+                                 [&](std::string_view piece) { handedOut += piece.size(); });
+        ADD_FAILURE() << "encoded";
+    } catch (const EncodingError& error) {
+        EXPECT_EQ(describe(error.codingPath()), "Childs[300].Work");
+    }
+    EXPECT_GT(handedOut, 0U);
+    EXPECT_LT(handedOut, Encoder().encode(wideTree(300)).size());
+
+    struct Full {};
+    int calls = 0;
+    EXPECT_THROW(Encoder().encodeInPieces(wideTree(300), 256,
+                                          [&](std::string_view) {
+                                              ++calls;
+                                              throw Full{};
+                                          }),
+                 Full);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(WriterTest, NestingBeyondTheLimitIsAnError) {
