@@ -28,20 +28,23 @@ public:
         limitFloor_.add(std::forward<Work>(work));
     }
 
+    // The old floor's counters only when it was measured: at the largest sizes it is not.
     void report(benchmark::State& state) const {
         const auto runs = static_cast<double>(state.iterations());
-        if (runs == 0 || oldFloor_.wall <= 0 || limitFloor_.wall <= 0) {
+        if (runs == 0 || limitFloor_.wall <= 0) {
             return;
         }
         state.counters["ms"] = figure_.wall / runs;
-        state.counters["old_floor_ms"] = oldFloor_.wall / runs;
         state.counters["limit_floor_ms"] = limitFloor_.wall / runs;
-        state.counters["x_old_floor"] = figure_.wall / oldFloor_.wall;
         state.counters["x_limit_floor"] = figure_.wall / limitFloor_.wall;
         state.counters["cpu_ms"] = figure_.cpu / runs;
         state.counters["limit_floor_cpu_ms"] = limitFloor_.cpu / runs;
-        state.counters["x_old_floor_cpu"] = figure_.cpu / oldFloor_.cpu;
         state.counters["x_limit_floor_cpu"] = figure_.cpu / limitFloor_.cpu;
+        if (oldFloor_.wall > 0) {
+            state.counters["old_floor_ms"] = oldFloor_.wall / runs;
+            state.counters["x_old_floor"] = figure_.wall / oldFloor_.wall;
+            state.counters["x_old_floor_cpu"] = figure_.cpu / oldFloor_.cpu;
+        }
     }
 
 private:

@@ -12,6 +12,7 @@
 // floor, and 10x the tasks at most 10.5x the time.
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -180,7 +181,9 @@ private:
     bench_limit_floor::SaveFloor save_;
 };
 
-void BM_CombineRoad(benchmark::State& state) {
+// The combine road timed beside the limit floor and, unless told not to, the old one: its
+// nlohmann document of the combined text does not fit in memory at a million tasks.
+void timeCombineRoad(benchmark::State& state, bool withOldFloor) {
     const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
     const auto sources = static_cast<int>(state.range(1));
     const Road& made = road(state.range(0), sources);
@@ -188,7 +191,10 @@ void BM_CombineRoad(benchmark::State& state) {
         state.SkipWithError("the combine of the sources failed");
         return;
     }
-    OldCombineFloor oldFloor(made);
+    std::optional<OldCombineFloor> oldFloor;
+    if (withOldFloor) {
+        oldFloor.emplace(made);
+    }
     LimitCombineFloor limitFloor(made);
     bench_ratios::SideBySide sides;
     for (auto _ : state) {
@@ -201,12 +207,25 @@ void BM_CombineRoad(benchmark::State& state) {
         state.PauseTiming();
         platform::dispatch::waitForQuiescence(std::chrono::seconds(10));
         removeEngineItems();
-        sides.oldFloor([&] { oldFloor.run(sources); });
+        if (oldFloor) {
+            sides.oldFloor([&] { oldFloor->run(sources); });
+        }
         sides.limitFloor([&] { limitFloor.run(sources); });
         state.ResumeTiming();
     }
     sides.report(state);
     state.counters["combined_MB"] = static_cast<double>(made.combinedText.size()) / (1 << 20);
+}
+
+void BM_CombineRoad(benchmark::State& state) {
+    timeCombineRoad(state, true);
+}
+
+// Two sources of a million tasks: the growth from 100k, against the limit floor only. It needs
+// some 12 GB of memory and a few minutes, so it runs only when ORBIN_BENCH_AT_SCALE is set:
+//   ORBIN_BENCH_AT_SCALE=1 combine_road_bench --benchmark_filter=BM_CombineRoadAtScale
+void BM_CombineRoadAtScale(benchmark::State& state) {
+    timeCombineRoad(state, false);
 }
 
 void BM_CombineRoadFloor(benchmark::State& state) {
@@ -243,5 +262,12 @@ BENCHMARK(BM_CombineRoadLimitFloor)->Apply(tasksAndSources);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::getenv("ORBIN_BENCH_AT_SCALE") != nullptr) {
+        benchmark::RegisterBenchmark("BM_CombineRoadAtScale", BM_CombineRoadAtScale)
+            ->Args({1000000, 2})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     return bench_main::runInPrivateFolder(argc, argv);
 }
