@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,34 @@ TEST(OrbProjectCalendar, CountsWorkingDaysFromStartDayToFinishDay) {
             EXPECT_EQ(calendar->countOfWorkingDays(c.start, c.finish), c.expected);
             expectConsistentMap(*calendar);
         }
+    }
+}
+
+// A counter answers what its calendar answers inside the map it copied, and none outside it,
+// where the calendar would widen its map first; changes of the calendar never reach it.
+TEST(OrbProjectCalendar, WorkingDayCounterCountsAsTheCalendarInsideItsMap) {
+    for (const char* zone : kZones) {
+        SCOPED_TRACE(zone);
+        const ScopedTimeZoneAndLocale pinned(zone, "en_US");
+        const auto calendar = january2024("8766;8772");
+        const OrbProjectCalendar::WorkingDayCounter counter = calendar->workingDayCounter();
+        const std::pair<Date, Date> inside[] = {
+            {local(2024, 1, 1), local(2024, 1, 31)}, {local(2024, 1, 15, 18), local(2023, 2, 3, 9)},
+            {local(2024, 3, 25), local(2024, 4, 1)}, {local(2023, 1, 1), local(2025, 1, 31, 23)},
+            {local(2024, 1, 8), local(2200, 1, 8)},
+        };
+        for (const auto& [start, finish] : inside) {
+            EXPECT_EQ(counter.countOfWorkingDays(start, finish),
+                      calendar->countOfWorkingDays(start, finish));
+        }
+        EXPECT_EQ(counter.countOfWorkingDays(local(2024, 1, 8), local(2026, 1, 8)), std::nullopt);
+        EXPECT_EQ(counter.countOfWorkingDays(local(2022, 12, 31), local(2024, 1, 8)), std::nullopt);
+        EXPECT_EQ(calendar->start(), local(2023, 1, 1));
+
+        const auto before = counter.countOfWorkingDays(local(2024, 1, 8), local(2024, 1, 15));
+        calendar->changeWorkingDay(local(2024, 1, 9));
+        EXPECT_EQ(counter.countOfWorkingDays(local(2024, 1, 8), local(2024, 1, 15)), before);
+        EXPECT_NE(calendar->countOfWorkingDays(local(2024, 1, 8), local(2024, 1, 15)), before);
     }
 }
 

@@ -243,6 +243,36 @@ TEST_F(OrbProjectTaskTest, CreatedChildrenTakeTheParentsColourAndTheirPlace) {
     EXPECT_EQ(childIdsOf(root), (std::vector<std::int64_t>{1, 2, 1, 3}));
 }
 
+// A list long enough to be looked up by index still finds children placed in one step.
+TEST_F(OrbProjectTaskTest, ChildrenMadeElsewhereArePlacedInTheirOrderRepeatedIdsToo) {
+    const auto group = task(10);
+    const auto made = [&](std::int64_t id) {
+        return OrbProjectTask::create(project, group, id, monday(), monday());
+    };
+    group->appendCreatedChilds({});
+    EXPECT_FALSE(group->childs().has_value());
+
+    OrbProjectTask::Childs first{made(1), made(2), made(1)};
+    for (std::int64_t id = 100; id < 140; ++id) {
+        first.push_back(made(id));
+    }
+    group->appendCreatedChilds(std::move(first));
+    group->createChildAfter(120, 3, monday(), monday());
+    group->appendCreatedChilds({made(4), made(2)});
+    group->createChildAfter(4, 5, monday(), monday());
+
+    std::vector<std::int64_t> expected{1, 2, 1};
+    for (std::int64_t id = 100; id < 140; ++id) {
+        expected.push_back(id);
+        if (id == 120) {
+            expected.push_back(3);
+        }
+    }
+    expected.insert(expected.end(), {4, 5, 2});
+    EXPECT_EQ(childIdsOf(group), expected);
+    EXPECT_EQ(group->firstChild()->parent(), group);
+}
+
 TEST_F(OrbProjectTaskTest, MovingAChildReportsEveryChildBetweenItsOldAndNewPlace) {
     struct Case {
         std::int64_t moved;

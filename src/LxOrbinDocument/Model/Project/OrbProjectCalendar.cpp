@@ -131,6 +131,15 @@ std::int64_t OrbProjectCalendar::countOfWorkingDays(Date start, Date finish) {
     return _lock.sync([this, start, finish] { return workingDaysBetween(start, finish); });
 }
 
+OrbProjectCalendar::WorkingDayCounter OrbProjectCalendar::workingDayCounter() const {
+    return _lock.sync([this] { return WorkingDayCounter(_dayStarts, _mappings); });
+}
+
+std::optional<std::int64_t> OrbProjectCalendar::WorkingDayCounter::countOfWorkingDays(
+    Date start, Date finish) const {
+    return workingDaysIn(dayStarts_, mappings_, start, finish);
+}
+
 Date OrbProjectCalendar::getWorkingDayByAddWorkingDays(Date date, std::int64_t workingdays) {
     return _lock.sync([this, date, workingdays] {
         const std::int64_t step = workingdays < 0 ? -1 : 1;
@@ -281,13 +290,29 @@ void OrbProjectCalendar::rebuild() {
 
 // Binary search over the first instants of the map's days: the questions asked once per task
 // and per day need no calendar arithmetic.
-std::optional<std::size_t> OrbProjectCalendar::indexHolding(Date instant) const {
-    if (_dayStarts.empty() || !(_dayStarts.front() <= instant && instant < _dayStarts.back())) {
+std::optional<std::size_t> OrbProjectCalendar::indexIn(const std::vector<Date>& dayStarts,
+                                                       const std::vector<DayMapItem>& mappings,
+                                                       Date instant) {
+    if (dayStarts.empty() || !(dayStarts.front() <= instant && instant < dayStarts.back())) {
         return std::nullopt;
     }
-    const auto after = std::upper_bound(_dayStarts.begin(), _dayStarts.end(), instant);
-    const auto index = static_cast<std::size_t>(after - _dayStarts.begin()) - 1;
-    return index < _mappings.size() ? std::optional(index) : std::nullopt;
+    const auto after = std::upper_bound(dayStarts.begin(), dayStarts.end(), instant);
+    const auto index = static_cast<std::size_t>(after - dayStarts.begin()) - 1;
+    return index < mappings.size() ? std::optional(index) : std::nullopt;
+}
+
+std::optional<std::int64_t> OrbProjectCalendar::workingDaysIn(
+    const std::vector<Date>& dayStarts, const std::vector<DayMapItem>& mappings, Date start,
+    Date finish) {
+    if (!documentRange().contains(start) || !documentRange().contains(finish)) {
+        return 0;
+    }
+    const auto first = indexIn(dayStarts, mappings, start);
+    const auto last = indexIn(dayStarts, mappings, finish);
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return mappings[*last].workingDayIndex - mappings[*first].workingDayIndex;
 }
 
 // The status a map over this day would give it, for days the map is never widened to.
@@ -323,22 +348,13 @@ bool OrbProjectCalendar::workingDay(Date date) {
 }
 
 std::int64_t OrbProjectCalendar::workingDaysBetween(Date start, Date finish) {
-    if (!documentRange().contains(start) || !documentRange().contains(finish)) {
-        return 0;
+    if (const auto inMap = workingDaysIn(_dayStarts, _mappings, start, finish)) {
+        return *inMap;
     }
-    auto first = indexHolding(start);
-    auto last = indexHolding(finish);
-    if (!first || !last) {
-        const Date startDay = lx::toDayOnly(start);
-        const Date finishDay = lx::toDayOnly(finish);
-        setRange(std::min({_start, startDay, finishDay}), std::max({_end, startDay, finishDay}));
-        first = indexHolding(start);
-        last = indexHolding(finish);
-    }
-    if (!first || !last) {
-        return 0;
-    }
-    return _mappings[*last].workingDayIndex - _mappings[*first].workingDayIndex;
+    const Date startDay = lx::toDayOnly(start);
+    const Date finishDay = lx::toDayOnly(finish);
+    setRange(std::min({_start, startDay, finishDay}), std::max({_end, startDay, finishDay}));
+    return workingDaysIn(_dayStarts, _mappings, start, finish).value_or(0);
 }
 
 // Stops where the calendar cannot move on, so a date beyond its range never loops forever.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Date.h"
@@ -84,6 +85,27 @@ public:
     // `finish` is earlier; 0 when either date lies outside the document date range.
     std::int64_t countOfWorkingDays(platform::Date start, platform::Date finish);
 
+    // A copy of the day map as it stands, which counts working days without the calendar's
+    // lock: any number of threads may count with one at once (a lock taken by every thread for
+    // every task would cost far more than the counting). Later changes of the calendar leave
+    // it as it is.
+    class WorkingDayCounter {
+    public:
+        // What countOfWorkingDays answers while the map is this one; none where the calendar
+        // would first widen its map.
+        std::optional<std::int64_t> countOfWorkingDays(platform::Date start,
+                                                       platform::Date finish) const;
+
+    private:
+        friend class OrbProjectCalendar;
+        WorkingDayCounter(std::vector<platform::Date> dayStarts, std::vector<DayMapItem> mappings)
+            : dayStarts_(std::move(dayStarts)), mappings_(std::move(mappings)) {}
+
+        std::vector<platform::Date> dayStarts_;
+        std::vector<DayMapItem> mappings_;
+    };
+    WorkingDayCounter workingDayCounter() const;
+
     // The working day `workingdays` working days after (before, when negative) `date`'s day;
     // for 0 the first working day from `date`'s day on.
     platform::Date getWorkingDayByAddWorkingDays(platform::Date date, std::int64_t workingdays);
@@ -119,7 +141,17 @@ private:
     void readExceptionString(std::string_view singularities);
     void setRange(platform::Date a, platform::Date b);
     void rebuild();
-    std::optional<std::size_t> indexHolding(platform::Date instant) const;
+    std::optional<std::size_t> indexHolding(platform::Date instant) const {
+        return indexIn(_dayStarts, _mappings, instant);
+    }
+    static std::optional<std::size_t> indexIn(const std::vector<platform::Date>& dayStarts,
+                                              const std::vector<DayMapItem>& mappings,
+                                              platform::Date instant);
+    // The working days between the days of two dates in the map; 0 when a date lies outside
+    // the document date range, none when one lies outside the map.
+    static std::optional<std::int64_t> workingDaysIn(const std::vector<platform::Date>& dayStarts,
+                                                     const std::vector<DayMapItem>& mappings,
+                                                     platform::Date start, platform::Date finish);
     bool statusOutsideMap(platform::Date day) const;
     bool workingDay(platform::Date date);
     std::int64_t workingDaysBetween(platform::Date start, platform::Date finish);

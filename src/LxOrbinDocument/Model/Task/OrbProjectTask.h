@@ -241,6 +241,10 @@ public:
     // The same, placed directly after the child with id `previousTaskId`, or last.
     Ptr createChildAfter(std::int64_t previousTaskId, std::int64_t newTaskId, platform::Date start,
                          platform::Date finish);
+    // Appends `created`, tasks made by `create()` with this task as parent and listed nowhere,
+    // in order, as `createChild` appends a new task (a repeated id too); an empty list changes
+    // nothing. A reader can so make the children of one task away from it and place them at once.
+    void appendCreatedChilds(Childs created);
     bool addChild(const Ptr& child);
     // `index` in 0 through the number of children.
     bool insertChild(const Ptr& child, std::int64_t index);
@@ -383,6 +387,7 @@ public:
 
 private:
     friend class OrbProject;
+    friend class OrbLeafFiguresScope;
 
     template <class T, std::optional<T> (OrbProjectTask::*calculate)() const>
     using Derived = CalculableProperty<T, OrbProjectTask, calculate>;

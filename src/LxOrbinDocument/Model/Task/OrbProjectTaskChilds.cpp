@@ -139,6 +139,22 @@ Ptr OrbProjectTask::makeChild(std::int64_t newTaskId, platform::Date start, plat
     return child;
 }
 
+// A task without children takes the list as it is: a reader placing the children of every
+// task this way copies none of the lists.
+void OrbProjectTask::appendCreatedChilds(Childs created) {
+    if (created.empty()) {
+        return;
+    }
+    if (!_childs) {
+        forgetChildIndex();
+        _childs = std::move(created);
+        return;
+    }
+    for (const Ptr& child : created) {
+        placeChild(child, _childs->size());
+    }
+}
+
 bool OrbProjectTask::addChild(const Ptr& child) {
     if (!canAdopt(child)) {
         return false;

@@ -3,18 +3,20 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+#include "LxOrbinDocument/Model/Task/internal/LeafFigures.h"
 #include "utility/CollectionExtensions.h"
 #include "utility/DateExtensions.h"
 #include "utility/DateUnits.h"
 #include "utility/NumberConversions.h"
 
 using Ptr = OrbProjectTask::Ptr;
+using leaf_figures::LeafFigure;
+using leaf_figures::leafWorkOf;
+using leaf_figures::workingDaysOf;
 
 namespace {
 
@@ -71,43 +73,6 @@ void forEachLeafBelow(const OrbProjectTask& group, Visit&& visit) {
         }
     }
 }
-
-// days() of `task`, whose project is `project`.
-std::int64_t workingDaysOf(const OrbProjectTask& task, const OrbProject* project) {
-    if (task.isMilestone() || project == nullptr) {
-        return 0;
-    }
-    return project->calendar()->countOfWorkingDays(task.start(), task.finish());
-}
-
-// work() of `leaf`, a task without children whose project is `project`; `days` answers its
-// working days and is asked only where the kind of work needs them. A group's work completion
-// needs both figures of every leaf below it, and each one asks the calendar.
-template <class Days>
-float leafWorkOf(const OrbProjectTask& leaf, const OrbProject* project, Days&& days) {
-    if (leaf.isMilestone()) {
-        return 0.0f;
-    }
-    const OrbTaskWork& stored = leaf.workData();
-    switch (stored.kind()) {
-        case OrbTaskWork::Kind::fixAmount:
-            return *stored.amount();
-        case OrbTaskWork::Kind::fixDailyWork:
-            return static_cast<float>(days()) * *stored.amount();
-        case OrbTaskWork::Kind::byResource:
-            break;
-    }
-    const float dailyHours = project != nullptr ? project->dailyWorkingHours() : 0.0f;
-    return static_cast<float>(days()) * leaf.resources().unitsOfWorkload() * dailyHours;
-}
-
-// One leaf's figures, as the group calculations read them.
-struct LeafFigure {
-    std::int64_t days = 0;
-    float work = 0.0f;
-    std::int64_t completed = 0;
-    std::int64_t workCompleted = 0;
-};
 
 // The sums of a group's completion, leaf by leaf in the leaves' order. A leaf that has not a
 // single working day but is still open keeps its group from reading as complete: the group
@@ -185,119 +150,7 @@ float leafLaborCostOf(const OrbProjectTask& leaf, Work&& work) {
     return labor.isFix() ? *labor.amount() : autoLaborCostOf(leaf, work());
 }
 
-// A leaf's figures as the group calculations read them; a leaf answers its stored percentages.
-LeafFigure leafFigureOf(const OrbProjectTask& leaf) {
-    const auto project = leaf.project();
-    const std::int64_t days = workingDaysOf(leaf, project.get());
-    return LeafFigure{.days = days,
-                      .work = leafWorkOf(leaf, project.get(), [days] { return days; }),
-                      .completed = leaf.completePercentage(),
-                      .workCompleted = leaf.workCompletePercentage()};
-}
-
 }  // namespace
-
-// The leaves of the tree in pre-order, the run of them below each group, and each leaf's
-// figures once read.
-struct OrbLeafFiguresScope::Figures {
-    struct Run {
-        std::size_t begin;
-        std::size_t end;
-    };
-
-    std::vector<const OrbProjectTask*> leaves;
-    std::vector<std::optional<LeafFigure>> figures;
-    std::unordered_map<const OrbProjectTask*, Run> runs;
-
-    // The figure of the leaf at `index`, read the first time it is asked for.
-    const LeafFigure& figureAt(std::size_t index) {
-        std::optional<LeafFigure>& figure = figures[index];
-        if (!figure) {
-            figure = leafFigureOf(*leaves[index]);
-        }
-        return *figure;
-    }
-
-    // Folds `add` over the figures of the leaves below `group`; false when `group` is not a
-    // group of this tree.
-    template <class Add>
-    bool fold(const OrbProjectTask& group, Add&& add) {
-        const auto run = runs.find(&group);
-        if (run == runs.end()) {
-            return false;
-        }
-        for (std::size_t index = run->second.begin; index < run->second.end; ++index) {
-            add(figureAt(index));
-        }
-        return true;
-    }
-
-    // Calls `visit(child, figure)` for the children of `group` in order, `figure` being a leaf
-    // child's figure and null for a group child; false when `group` or one of its groups is not
-    // one of this tree, and the caller then drops what the visits before gathered.
-    template <class Visit>
-    bool forEachChild(const OrbProjectTask& group, Visit&& visit) {
-        const auto run = runs.find(&group);
-        if (run == runs.end()) {
-            return false;
-        }
-        std::size_t next = run->second.begin;
-        for (const auto& child : *group.childs()) {
-            if (!child->hasChilds()) {
-                visit(*child, &figureAt(next++));
-                continue;
-            }
-            const auto childRun = runs.find(child.get());
-            if (childRun == runs.end()) {
-                return false;
-            }
-            visit(*child, static_cast<const LeafFigure*>(nullptr));
-            next = childRun->second.end;
-        }
-        return true;
-    }
-};
-
-namespace {
-
-thread_local OrbLeafFiguresScope::Figures* activeLeafFigures = nullptr;
-
-}  // namespace
-
-OrbLeafFiguresScope::OrbLeafFiguresScope(const OrbProjectTask& root)
-    : figures_(std::make_unique<Figures>()), outer_(activeLeafFigures) {
-    struct Frame {
-        const OrbProjectTask* group;
-        std::size_t next = 0;
-        std::size_t firstLeaf;
-    };
-    std::vector<Frame> stack;
-    if (root.hasChilds()) {
-        stack.push_back({&root, 0, 0});
-    }
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const OrbProjectTask::Childs& childs = *top.group->childs();
-        if (top.next == childs.size()) {
-            figures_->runs.insert_or_assign(top.group,
-                                            Figures::Run{top.firstLeaf, figures_->leaves.size()});
-            stack.pop_back();
-            continue;
-        }
-        const OrbProjectTask& child = *childs[top.next++];
-        if (child.hasChilds()) {
-            stack.push_back({&child, 0, figures_->leaves.size()});
-        } else {
-            figures_->leaves.push_back(&child);
-        }
-    }
-    figures_->figures.resize(figures_->leaves.size());
-    activeLeafFigures = figures_.get();
-}
-
-OrbLeafFiguresScope::~OrbLeafFiguresScope() {
-    activeLeafFigures = outer_;
-}
 
 // A group's start, finish, work and cost read the same value of its children, and a cold child
 // would calculate its own first: read plainly, a tree as deep as a file likes would recurse as
@@ -397,8 +250,8 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupCompletedPercentage() 
         return std::nullopt;
     }
     CompletionSums sums;
-    if (activeLeafFigures != nullptr &&
-        activeLeafFigures->fold(*this, [&sums](const LeafFigure& figure) {
+    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
+    if (figures != nullptr && figures->fold(*this, [&sums](const LeafFigure& figure) {
             sums.add(figure.days, figure.completed);
         })) {
         return sums.result();
@@ -413,11 +266,11 @@ std::optional<OrbTaskWork> OrbProjectTask::calculateGroupWork() const {
     }
     warmChildren(&OrbProjectTask::_work);
     float total = 0.0f;
-    if (activeLeafFigures != nullptr &&
-        activeLeafFigures->forEachChild(
-            *this, [&total](const OrbProjectTask& child, const LeafFigure* figure) {
-                total += figure != nullptr ? figure->work : child.work();
-            })) {
+    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
+    if (figures != nullptr && figures->forEachChild(*this, [&total](const OrbProjectTask& child,
+                                                                    const LeafFigure* figure) {
+            total += figure != nullptr ? figure->work : child.work();
+        })) {
         return OrbTaskWork::fixAmount(total);
     }
     return OrbTaskWork::fixAmount(
@@ -429,8 +282,8 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupWorkCompletedPercentag
         return std::nullopt;
     }
     WorkCompletionSums sums;
-    if (activeLeafFigures != nullptr &&
-        activeLeafFigures->fold(*this, [&sums](const LeafFigure& figure) {
+    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
+    if (figures != nullptr && figures->fold(*this, [&sums](const LeafFigure& figure) {
             sums.add(figure.work, figure.workCompleted, [&figure] { return figure.days; });
         })) {
         return sums.result();
@@ -456,10 +309,10 @@ std::optional<OrbTaskCost> OrbProjectTask::calculateCost() const {
     }
     warmChildren(&OrbProjectTask::_cost);
     float labor = 0.0f;
+    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
     const bool fromFigures =
-        activeLeafFigures != nullptr &&
-        activeLeafFigures->forEachChild(*this, [&labor](const OrbProjectTask& child,
-                                                        const LeafFigure* figure) {
+        figures != nullptr && figures->forEachChild(*this, [&labor](const OrbProjectTask& child,
+                                                                    const LeafFigure* figure) {
             labor += figure != nullptr ? leafLaborCostOf(child, [figure] { return figure->work; })
                                        : child.laborCost();
         });

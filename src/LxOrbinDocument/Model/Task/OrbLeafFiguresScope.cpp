@@ -1,0 +1,130 @@
+// The leaf figures scope: which leaves lie below which group, and their figures once read.
+#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "LxOrbinDocument/Model/Task/internal/LeafFigures.h"
+#include "platform/dispatch/ConcurrentPerform.h"
+
+namespace leaf_figures {
+
+namespace {
+
+thread_local OrbLeafFiguresScope::Figures* activeFigures = nullptr;
+
+}  // namespace
+
+// A leaf answers its stored percentages.
+LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, std::int64_t days) {
+    return LeafFigure{.days = days,
+                      .work = leafWorkOf(leaf, project, [days] { return days; }),
+                      .completed = leaf.completePercentage(),
+                      .workCompleted = leaf.workCompletePercentage()};
+}
+
+LeafFigure leafFigureOf(const OrbProjectTask& leaf) {
+    const auto project = leaf.project();
+    return leafFigureOf(leaf, project.get(), workingDaysOf(leaf, project.get()));
+}
+
+OrbLeafFiguresScope::Figures* activeLeafFigures() {
+    return activeFigures;
+}
+
+}  // namespace leaf_figures
+
+using leaf_figures::activeFigures;
+using leaf_figures::LeafFigure;
+
+OrbLeafFiguresScope::OrbLeafFiguresScope(const OrbProjectTask& root)
+    : root_(root), figures_(std::make_unique<Figures>()), outer_(activeFigures) {
+    struct Frame {
+        const OrbProjectTask* group;
+        std::size_t next = 0;
+        std::size_t firstLeaf;
+    };
+    std::vector<Frame> stack;
+    if (root.hasChilds()) {
+        stack.push_back({&root, 0, 0});
+    }
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const OrbProjectTask::Childs& childs = *top.group->childs();
+        if (top.next == childs.size()) {
+            figures_->runs.insert_or_assign(top.group,
+                                            Figures::Run{top.firstLeaf, figures_->leaves.size()});
+            stack.pop_back();
+            continue;
+        }
+        const OrbProjectTask& child = *childs[top.next++];
+        if (child.hasChilds()) {
+            stack.push_back({&child, 0, figures_->leaves.size()});
+        } else {
+            figures_->leaves.push_back(&child);
+        }
+    }
+    figures_->figures.resize(figures_->leaves.size());
+    activeFigures = figures_.get();
+}
+
+OrbLeafFiguresScope::~OrbLeafFiguresScope() {
+    activeFigures = outer_;
+}
+
+OrbLeafFiguresScope::Joining::Joining(const OrbLeafFiguresScope& scope) : outer_(activeFigures) {
+    activeFigures = scope.figures_.get();
+}
+
+OrbLeafFiguresScope::Joining::~Joining() {
+    activeFigures = outer_;
+}
+
+// Each slice writes only its own leaves' entries, and the groups fold over them once the call
+// has returned. The project is compared by its shared count's identity: asking each leaf for
+// its project would make every thread meet at that count.
+bool OrbLeafFiguresScope::readFiguresSideBySide(std::size_t slices) {
+    const auto project = root_.project();
+    const std::vector<const OrbProjectTask*>& leaves = figures_->leaves;
+    std::vector<std::optional<LeafFigure>>& figures = figures_->figures;
+    if (!project) {
+        return leaves.empty();
+    }
+    const auto inProject = [&project](const OrbProjectTask& leaf) {
+        return !leaf._project.owner_before(project) && !project.owner_before(leaf._project);
+    };
+    // The calendar is asked only for a leaf that counts days, as a group's fold asks it.
+    std::optional<OrbProjectCalendar::WorkingDayCounter> counter;
+    if (std::ranges::any_of(leaves, [&](const OrbProjectTask* leaf) {
+            return !leaf->isMilestone() && inProject(*leaf);
+        })) {
+        counter = project->calendar()->workingDayCounter();
+    }
+    const auto daysOf = [&](const OrbProjectTask& leaf) -> std::optional<std::int64_t> {
+        if (!inProject(leaf)) {
+            return std::nullopt;
+        }
+        if (leaf.isMilestone()) {
+            return 0;
+        }
+        return counter->countOfWorkingDays(leaf.start(), leaf.finish());
+    };
+    std::atomic<bool> everyLeafRead = true;
+    slices = std::clamp<std::size_t>(slices, 1, std::max<std::size_t>(leaves.size(), 1));
+    platform::dispatch::concurrentPerform(slices, [&](std::size_t slice) {
+        const std::size_t end = leaves.size() * (slice + 1) / slices;
+        for (std::size_t index = leaves.size() * slice / slices; index < end; ++index) {
+            const OrbProjectTask& leaf = *leaves[index];
+            if (figures[index]) {
+                continue;
+            }
+            if (const auto days = daysOf(leaf)) {
+                figures[index] = leaf_figures::leafFigureOf(leaf, project.get(), *days);
+            } else {
+                everyLeafRead = false;
+            }
+        }
+    });
+    return everyLeafRead;
+}

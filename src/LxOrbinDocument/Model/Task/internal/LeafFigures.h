@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "LxOrbinDocument/Model/Project/OrbProject.h"
+#include "LxOrbinDocument/Model/Project/OrbProjectCalendar.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+
+// The figures of tasks without children that the derived values of groups are calculated from,
+// and the leaf figures scope's record of them, shared by the calculations
+// (OrbProjectTaskDerived.cpp) and the scope (OrbLeafFiguresScope.cpp).
+namespace leaf_figures {
+
+// days() of `task`, whose project is `project`.
+inline std::int64_t workingDaysOf(const OrbProjectTask& task, const OrbProject* project) {
+    if (task.isMilestone() || project == nullptr) {
+        return 0;
+    }
+    return project->calendar()->countOfWorkingDays(task.start(), task.finish());
+}
+
+// work() of `leaf`, a task without children whose project is `project`; `days` answers its
+// working days and is asked only where the kind of work needs them. A group's work completion
+// needs both figures of every leaf below it, and each one asks the calendar.
+template <class Days>
+float leafWorkOf(const OrbProjectTask& leaf, const OrbProject* project, Days&& days) {
+    if (leaf.isMilestone()) {
+        return 0.0f;
+    }
+    const OrbTaskWork& stored = leaf.workData();
+    switch (stored.kind()) {
+        case OrbTaskWork::Kind::fixAmount:
+            return *stored.amount();
+        case OrbTaskWork::Kind::fixDailyWork:
+            return static_cast<float>(days()) * *stored.amount();
+        case OrbTaskWork::Kind::byResource:
+            break;
+    }
+    const float dailyHours = project != nullptr ? project->dailyWorkingHours() : 0.0f;
+    return static_cast<float>(days()) * leaf.resources().unitsOfWorkload() * dailyHours;
+}
+
+// One leaf's figures, as the group calculations read them.
+struct LeafFigure {
+    std::int64_t days = 0;
+    float work = 0.0f;
+    std::int64_t completed = 0;
+    std::int64_t workCompleted = 0;
+};
+
+// The figures of `leaf`, a task without children of `project` with `days` working days there.
+LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, std::int64_t days);
+// The same, its project and working days asked from the task.
+LeafFigure leafFigureOf(const OrbProjectTask& leaf);
+
+// The scope open on this thread, if any.
+OrbLeafFiguresScope::Figures* activeLeafFigures();
+
+}  // namespace leaf_figures
+
+// The leaves of the tree in pre-order, the run of them below each group, and each leaf's
+// figures once read.
+struct OrbLeafFiguresScope::Figures {
+    using LeafFigure = leaf_figures::LeafFigure;
+
+    struct Run {
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    std::vector<const OrbProjectTask*> leaves;
+    std::vector<std::optional<LeafFigure>> figures;
+    std::unordered_map<const OrbProjectTask*, Run> runs;
+
+    // The figure of the leaf at `index`, read the first time it is asked for.
+    const LeafFigure& figureAt(std::size_t index) {
+        std::optional<LeafFigure>& figure = figures[index];
+        if (!figure) {
+            figure = leaf_figures::leafFigureOf(*leaves[index]);
+        }
+        return *figure;
+    }
+
+    // Folds `add` over the figures of the leaves below `group`; false when `group` is not a
+    // group of this tree.
+    template <class Add>
+    bool fold(const OrbProjectTask& group, Add&& add) {
+        const auto run = runs.find(&group);
+        if (run == runs.end()) {
+            return false;
+        }
+        for (std::size_t index = run->second.begin; index < run->second.end; ++index) {
+            add(figureAt(index));
+        }
+        return true;
+    }
+
+    // Calls `visit(child, figure)` for the children of `group` in order, `figure` being a leaf
+    // child's figure and null for a group child; false when `group` or one of its groups is not
+    // one of this tree, and the caller then drops what the visits before gathered.
+    template <class Visit>
+    bool forEachChild(const OrbProjectTask& group, Visit&& visit) {
+        const auto run = runs.find(&group);
+        if (run == runs.end()) {
+            return false;
+        }
+        std::size_t next = run->second.begin;
+        for (const auto& child : *group.childs()) {
+            if (!child->hasChilds()) {
+                visit(*child, &figureAt(next++));
+                continue;
+            }
+            const auto childRun = runs.find(child.get());
+            if (childRun == runs.end()) {
+                return false;
+            }
+            visit(*child, static_cast<const LeafFigure*>(nullptr));
+            next = childRun->second.end;
+        }
+        return true;
+    }
+};
