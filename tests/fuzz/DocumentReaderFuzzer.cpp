@@ -6,7 +6,8 @@
 // (the other JSON reader) on what opens and on what it reads, apart from the two differences
 // its header documents: it refuses a NUL byte anywhere (the other parser takes one after the
 // value as the end of the text), and of a key given twice in one object it judges the earlier
-// value too, where the parsed document keeps only the later.
+// value too, where the parsed document keeps only the later. Read in runs of elements, as long
+// documents are, it must read what it reads whole.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LxOrbinDocument/Json/JsonDocumentReader.h"
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Mapper/DataMapService.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
@@ -153,6 +155,32 @@ void expectTheReadersAgree(std::string_view text) {
                   "\n-- the parsed document --\n" + other.value_or("(refused)"));
 }
 
+// Read in runs of elements a few bytes long, a text must read as it reads whole, or not at all
+// that way; the runs road must never take what the whole reading refuses.
+void expectRunsReadAsWhole(std::string_view text) {
+    Reading inRuns;
+    try {
+        const auto read = jsonRecord::readProjectDocumentInRuns(text, documentDecoder(), 16);
+        if (!read) {
+            return;
+        }
+        inRuns = written(*read);
+    } catch (...) {
+        fuzz::finding("reading in runs threw:\n" + std::string(text));
+        return;
+    }
+    Reading whole;
+    try {
+        whole = written(jsonRecord::readProjectDocumentWhole(text, documentDecoder()));
+    } catch (...) {
+    }
+    if (inRuns != whole) {
+        fuzz::finding("reading in runs and whole disagree:\n" + std::string(text) +
+                      "\n-- in runs --\n" + inRuns.value_or("(refused)") + "\n-- whole --\n" +
+                      whole.value_or("(refused)"));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -163,6 +191,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::bytesOf(data, size);
     expectTheReadersAgree(text);
+    expectRunsReadAsWhole(text);
     expectFixedPoint(text, "UTC");
     {
         const platform::ScopedTimeZoneAndLocale skippedADay("Pacific/Apia", "en_US");

@@ -1,19 +1,27 @@
 #include "LxOrbinDocument/Json/JsonDocumentReader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/json/DocumentSaxParse.h"
+#include "platform/json/ElementRuns.h"
 
 // A document of 100k tasks is about 100 MB of text. Parsing it into a document first and then
 // reading the records from that costs about twice the parse alone, so the records are filled
@@ -23,6 +31,13 @@
 // a one-value document, and a structure of the wrong kind is shown to it as an empty object or
 // array, so both readers accept and refuse exactly the same values with the same messages. Only
 // the path is ours: errors get the path from the stack put in front of theirs.
+//
+// A long document is read on several threads: runs of task-list elements each by a handler of
+// their own, then the rest of the text by one that puts each run's tasks where the run stood.
+// That handler checks every run came where a task list is and at the depth it was read for;
+// anything else, and any fault at all, leaves the text to the whole reading, which is then the
+// one to tell what is wrong. A date strategy may remember what it read, so the run handlers take
+// a lock around it (each reads a date text once).
 namespace jsonRecord {
 namespace {
 
@@ -88,21 +103,64 @@ struct TopFrame {
     std::optional<JsonProject>* project;
 };
 
-using Frame =
-    std::variant<TopFrame, SkippedFrame, ObjectFrame<JsonProject>, ObjectFrame<JsonPeople>,
-                 ObjectFrame<JsonTask>, ObjectFrame<JsonWorkData>, ObjectFrame<JsonCost>,
-                 ObjectFrame<JsonResourceAssignment>, ObjectFrame<JsonDateBaseline>,
-                 ObjectFrame<JsonTaskUrl>, ArrayFrame<JsonPeople>, ArrayFrame<JsonTask>,
-                 ArrayFrame<JsonResourceAssignment>, ArrayFrame<std::int64_t>>;
+// An element of a task list, read apart from the document (ElementRuns.h).
+struct ElementFrame {
+    JsonTask* task;
+};
+
+using Frame = std::variant<TopFrame, ElementFrame, SkippedFrame, ObjectFrame<JsonProject>,
+                           ObjectFrame<JsonPeople>, ObjectFrame<JsonTask>,
+                           ObjectFrame<JsonWorkData>, ObjectFrame<JsonCost>,
+                           ObjectFrame<JsonResourceAssignment>, ObjectFrame<JsonDateBaseline>,
+                           ObjectFrame<JsonTaskUrl>, ArrayFrame<JsonPeople>, ArrayFrame<JsonTask>,
+                           ArrayFrame<JsonResourceAssignment>, ArrayFrame<std::int64_t>>;
+
+// The tasks of one run of task-list elements, read apart, and how deep the run stands.
+struct ReadRun {
+    std::vector<JsonTask> tasks;
+    std::size_t depth = 0;
+};
 
 // The handler of nlohmann::json's SAX interface that fills the records. Copyable: the JSON
 // layer starts a reading again from a copy of it when RapidJSON cannot read a number.
 class DocumentHandler {
 public:
-    DocumentHandler(std::optional<JsonProject>& project, const platform::json::Decoder& decoder)
-        : decoder_(&decoder) {
+    // Reads the document into `project`; where one of `runs` stands, its tasks are put.
+    DocumentHandler(std::optional<JsonProject>& project, const platform::json::Decoder& decoder,
+                    std::span<ReadRun> runs = {})
+        : decoder_(&decoder), runs_(runs) {
         frames_.push_back(TopFrame{&project});
     }
+
+    // Reads task-list elements, one after the other, each into the task given with readInto().
+    // Readers on other threads share `decoder` and take `dateLock` to read a date with it: a
+    // date strategy may keep what it read.
+    DocumentHandler(const platform::json::Decoder& decoder, std::mutex& dateLock)
+        : decoder_(&decoder), dateLock_(&dateLock) {}
+
+    void readInto(JsonTask& task) {
+        frames_.clear();
+        frames_.push_back(ElementFrame{&task});
+    }
+
+    // Puts the tasks of the run where the reading stands: in a task list, at the depth that the
+    // run was read for, each run once and in order. False for anywhere else.
+    bool run(std::size_t index, std::size_t depth) {
+        auto* list = std::get_if<ArrayFrame<JsonTask>>(&frames_.back());
+        if (list == nullptr || index != runsTaken_ || index >= runs_.size() ||
+            depth != runs_[index].depth) {
+            return false;
+        }
+        ++runsTaken_;
+        std::vector<JsonTask>& tasks = runs_[index].tasks;
+        list->started += tasks.size();
+        list->elements->insert(list->elements->end(), std::make_move_iterator(tasks.begin()),
+                               std::make_move_iterator(tasks.end()));
+        std::vector<JsonTask>().swap(tasks);
+        return true;
+    }
+
+    bool tookEveryRun() const { return runsTaken_ == runs_.size(); }
 
     bool null() { return scalar(nullptr); }
     bool boolean(bool value) { return scalar(value); }
@@ -143,6 +201,11 @@ private:
         if constexpr (!std::is_null_pointer_v<std::decay_t<Raw>>) {
             static_cast<void>(refuse<JsonProject>(Json(std::forward<Raw>(raw))));
         }
+    }
+
+    template <class Raw>
+    void putScalar(ElementFrame&, Raw&& raw) {
+        static_cast<void>(refuse<JsonTask>(Json(std::forward<Raw>(raw))));
     }
 
     template <class Raw>
@@ -222,6 +285,10 @@ private:
         return ObjectFrame<JsonProject>{&frame.project->emplace()};
     }
 
+    std::optional<Frame> openObject(ElementFrame& frame) {
+        return ObjectFrame<JsonTask>{frame.task};
+    }
+
     std::optional<Frame> openObject(SkippedFrame& frame) {
         ++frame.depth;
         return std::nullopt;
@@ -260,6 +327,8 @@ private:
     }
 
     std::optional<Frame> openArray(TopFrame&) { return refuse<JsonProject>(Json::array()); }
+
+    std::optional<Frame> openArray(ElementFrame&) { return refuse<JsonTask>(Json::array()); }
 
     std::optional<Frame> openArray(SkippedFrame& frame) { return openObject(frame); }
 
@@ -327,6 +396,12 @@ private:
     template <class T>
     T decodeStandIn(const Json& value) const {
         try {
+            if constexpr (std::is_same_v<T, platform::Date>) {
+                if (dateLock_ != nullptr) {
+                    const std::lock_guard lock(*dateLock_);
+                    return decoder_->decodeParsed<T>(value);
+                }
+            }
             return decoder_->decodeParsed<T>(value);
         } catch (const DecodingError& error) {
             CodingPath path = currentPath();
@@ -370,22 +445,127 @@ private:
     }
 
     static void appendStep(const TopFrame&, CodingPath&) {}
+    static void appendStep(const ElementFrame&, CodingPath&) {}
     static void appendStep(const SkippedFrame&, CodingPath&) {}
 
     // A memo of dates stops growing at a size no plan needs.
     static constexpr std::size_t kMostRememberedDates = 4096;
 
     const platform::json::Decoder* decoder_;
+    std::mutex* dateLock_ = nullptr;
+    std::span<ReadRun> runs_;
+    std::size_t runsTaken_ = 0;
     std::vector<Frame> frames_;
     std::unordered_map<std::string, platform::Date> dates_;
     // By the depth in frames_ of the list.
     std::vector<std::size_t> taskListSizes_;
 };
 
+// Whether only white space and one comma stand between two elements.
+bool onlyCommaBetween(std::string_view text) {
+    bool comma = false;
+    for (const char c : text) {
+        if (c == ',' && !comma) {
+            comma = true;
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            return false;
+        }
+    }
+    return comma;
+}
+
+// Reads the elements of `run` into `read`; false when one cannot be read apart.
+bool readRun(std::string_view text, const platform::json::ElementRun& run,
+             const platform::json::Decoder& decoder, std::mutex& dateLock, ReadRun& read) {
+    read.depth = run.depth;
+    read.tasks.resize(run.elements.size());
+    DocumentHandler handler(decoder, dateLock);
+    for (std::size_t index = 0; index < run.elements.size(); ++index) {
+        const platform::json::TextSpan element = run.elements[index];
+        if (index > 0 &&
+            !onlyCommaBetween(text.substr(run.elements[index - 1].end,
+                                          element.begin - run.elements[index - 1].end))) {
+            return false;
+        }
+        handler.readInto(read.tasks[index]);
+        if (!platform::json::saxParseDocumentElement(
+                text.substr(element.begin, element.end - element.begin), run.depth, handler)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The share of the text that runs must cover to be worth reading apart.
+constexpr std::size_t kLeastCoveredPart = 2;
+
+// The key of a task's children (JsonTask::childs).
+constexpr std::string_view kTaskListKey = "Childs";
+
 }  // namespace
+
+std::optional<std::optional<JsonProject>> readProjectDocumentInRuns(
+    std::string_view text, const platform::json::Decoder& decoder, std::size_t grain) {
+    // Only task lists take runs; elsewhere they would make the reading fail.
+    std::vector<platform::json::ElementRun> runs =
+        platform::json::splitIntoElementRuns(text, grain);
+    std::erase_if(runs,
+                  [](const platform::json::ElementRun& run) { return run.key != kTaskListKey; });
+    std::vector<platform::json::TextSpan> spans;
+    spans.reserve(runs.size());
+    std::size_t covered = 0;
+    for (const platform::json::ElementRun& run : runs) {
+        spans.push_back({run.elements.front().begin, run.elements.back().end});
+        covered += spans.back().end - spans.back().begin;
+    }
+    if (runs.empty() || covered < text.size() / kLeastCoveredPart) {
+        return std::nullopt;
+    }
+    try {
+        std::vector<ReadRun> read(runs.size());
+        std::mutex dateLock;
+        std::atomic<bool> failed{false};
+        platform::dispatch::concurrentPerform(runs.size(), [&](std::size_t index) {
+            if (failed) {
+                return;
+            }
+            try {
+                if (readRun(text, runs[index], decoder, dateLock, read[index])) {
+                    return;
+                }
+            } catch (...) {
+            }
+            failed = true;
+        });
+        if (failed) {
+            return std::nullopt;
+        }
+        std::optional<JsonProject> project;
+        DocumentHandler handler(project, decoder, read);
+        if (!platform::json::saxParseDocumentAround(text, spans, handler) ||
+            !handler.tookEveryRun()) {
+            return std::nullopt;
+        }
+        return project;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 std::optional<JsonProject> readProjectDocument(std::string_view text,
                                                const platform::json::Decoder& decoder) {
+    if (text.size() >= kLeastLengthReadInRuns) {
+        // A few runs a thread, so that a thread with slower ones is not left last.
+        const std::size_t workers = std::max(std::thread::hardware_concurrency(), 1U);
+        if (auto read = readProjectDocumentInRuns(text, decoder, text.size() / (4 * workers))) {
+            return std::move(*read);
+        }
+    }
+    return readProjectDocumentWhole(text, decoder);
+}
+
+std::optional<JsonProject> readProjectDocumentWhole(std::string_view text,
+                                                    const platform::json::Decoder& decoder) {
     std::optional<JsonProject> project;
     DocumentHandler handler(project, decoder);
     platform::json::saxParseDocument(text, handler);

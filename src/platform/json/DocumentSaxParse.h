@@ -10,11 +10,15 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include "platform/foundation/UnicodeText.h"
+#include "platform/json/ElementRuns.h"
 #include "platform/json/SaxParse.h"
 
 namespace platform::json {
@@ -77,16 +81,88 @@ inline std::optional<long long> leadingPowerOfTen(std::string_view text) {
     return exponent + (position < pointAt ? pointAt - position - 1 : pointAt - position);
 }
 
+// A text with runs of elements left out, read as a RapidJSON input stream: each run reads as an
+// empty object ("{}"), whose opening brace tells which run stood there.
+class RunSkippingStream {
+public:
+    using Ch = char;
+
+    // `runs`: where each run stands, in the order of the text, none before `start`.
+    RunSkippingStream(std::string_view text, std::size_t start, std::span<const TextSpan> runs)
+        : text_(text), at_(start), runs_(runs) {
+        enterRun();
+    }
+
+    Ch Peek() const {
+        if (stand_ != Stand::text) {
+            return stand_ == Stand::opening ? '{' : '}';
+        }
+        return at_ < text_.size() ? text_[at_] : '\0';
+    }
+
+    Ch Take() {
+        takenRun_.reset();
+        switch (stand_) {
+            case Stand::opening:
+                stand_ = Stand::closing;
+                takenRun_ = run_;
+                return '{';
+            case Stand::closing:
+                stand_ = Stand::text;
+                at_ = runs_[run_++].end;
+                enterRun();
+                return '}';
+            case Stand::text:
+                break;
+        }
+        if (at_ >= text_.size()) {
+            return '\0';
+        }
+        const Ch taken = text_[at_++];
+        enterRun();
+        return taken;
+    }
+
+    // The offset in the text, for errors.
+    std::size_t Tell() const { return at_; }
+
+    // The run whose stand-in brace the last Take() gave, if it gave one.
+    std::optional<std::size_t> takenRunOpening() const { return takenRun_; }
+
+    // Only read: RapidJSON's writing side of a stream is never called for reading.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    enum class Stand { text, opening, closing };
+
+    void enterRun() {
+        if (run_ < runs_.size() && at_ == runs_[run_].begin) {
+            stand_ = Stand::opening;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t at_;
+    std::span<const TextSpan> runs_;
+    std::size_t run_ = 0;
+    Stand stand_ = Stand::text;
+    std::optional<std::size_t> takenRun_;
+};
+
 // Hands the events of RapidJSON's reader on to a handler of nlohmann::json's SAX interface,
 // with the numbers sorted as nlohmann sorts them (not negative: unsigned) and each string
-// checked for the one ill-formed UTF-8 that RapidJSON makes itself.
-template <class Handler>
+// checked for the one ill-formed UTF-8 that RapidJSON makes itself. Over a RunSkippingStream,
+// a run's stand-in object is handed on as the handler's run(index).
+template <class Handler, class Stream = rapidjson::MemoryStream>
 class RapidJsonEvents {
 public:
     using Ch = char;
     using Json = nlohmann::json;
 
-    RapidJsonEvents(Handler& handler, const rapidjson::MemoryStream& stream, bool checkSurrogates)
+    RapidJsonEvents(Handler& handler, const Stream& stream, bool checkSurrogates)
         : handler_(handler), stream_(stream), checkSurrogates_(checkSurrogates) {}
 
     bool Null() { return handler_.null(); }
@@ -125,12 +201,23 @@ public:
         assign(text, length);
         return handler_.string(text_);
     }
-    bool StartObject() { return handler_.start_object(std::numeric_limits<std::size_t>::max()); }
+    bool StartObject() {
+        if constexpr (std::is_same_v<Stream, RunSkippingStream>) {
+            if (const std::optional<std::size_t> run = stream_.takenRunOpening()) {
+                inRun_ = true;
+                return handler_.run(*run);
+            }
+        }
+        return handler_.start_object(std::numeric_limits<std::size_t>::max());
+    }
     bool Key(const Ch* text, rapidjson::SizeType length, bool) {
         assign(text, length);
         return handler_.key(text_);
     }
-    bool EndObject(rapidjson::SizeType) { return handler_.end_object(); }
+    // A stand-in object is empty: its end comes right after its start.
+    bool EndObject(rapidjson::SizeType) {
+        return std::exchange(inRun_, false) || handler_.end_object();
+    }
     bool StartArray() { return handler_.start_array(std::numeric_limits<std::size_t>::max()); }
     bool EndArray(rapidjson::SizeType) { return handler_.end_array(); }
 
@@ -163,8 +250,9 @@ private:
     }
 
     Handler& handler_;
-    const rapidjson::MemoryStream& stream_;
+    const Stream& stream_;
     const bool checkSurrogates_;
+    bool inRun_ = false;
     Json::string_t text_;
     const Json::string_t noText_;
 };
@@ -219,6 +307,66 @@ bool saxParseDocument(std::string_view text, Handler& handler) {
                                  skipped + result.Offset());
     }
     return true;
+}
+
+// Reads one object element of a larger document on its own, as saxParseDocument reads it in
+// place: `text` is exactly the element, `depth` counts the arrays and objects around it. False
+// when the element cannot be read this way: not one object, a NUL byte or ill-formed UTF-8 in
+// it, a number that only saxParse reads, or the handler stopped. The handler's exceptions and
+// the text's DecodingErrors pass through. Either way the document is then to be read whole,
+// which says exactly what is wrong and where.
+template <class Handler>
+bool saxParseDocumentElement(std::string_view text, std::size_t depth, Handler& handler) {
+    if (!text.starts_with('{') || std::memchr(text.data(), '\0', text.size()) != nullptr ||
+        !isValidUTF8(text)) {
+        return false;
+    }
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    internal::DepthLimitedSax<Handler> limited(handler, depth);
+    internal::RapidJsonEvents<internal::DepthLimitedSax<Handler>> events(
+        limited, stream, internal::mayEscapeSurrogate(text));
+    rapidjson::Reader reader;
+    return !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, events).IsError();
+}
+
+// Reads a document with runs of its elements left out, each read apart with
+// saxParseDocumentElement: where a run stands the handler is called with run(index, depth), the
+// depth counting the arrays and objects open there, instead of reading the run's elements.
+// Whether the run stood where an element can, the handler must check; a run that was no value
+// of the text (its brace inside a string, say) is never handed on, so the handler must also
+// check that each run came. `runs` span each run from its first element's first byte to its
+// last element's last byte, in the order of the text. False, or a DecodingError, when the text
+// cannot be read this way; the document is then to be read whole.
+template <class Handler>
+bool saxParseDocumentAround(std::string_view text, std::span<const TextSpan> runs,
+                            Handler& handler) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    // The checks saxParseDocument makes of the whole text, made of what lies between the runs;
+    // a run starts and ends at a brace, so no character is cut in two.
+    bool mayEscapeSurrogate = false;
+    std::size_t from = start;
+    for (std::size_t index = 0; index <= runs.size(); ++index) {
+        const bool last = index == runs.size();
+        const std::size_t until = last ? text.size() : runs[index].begin;
+        if (until < from ||
+            (!last && (runs[index].end <= until || runs[index].end > text.size()))) {
+            return false;
+        }
+        const std::string_view between = text.substr(from, until - from);
+        if ((!between.empty() && std::memchr(between.data(), '\0', between.size()) != nullptr) ||
+            !isValidUTF8(between)) {
+            return false;
+        }
+        mayEscapeSurrogate = mayEscapeSurrogate || internal::mayEscapeSurrogate(between);
+        from = last ? until : runs[index].end;
+    }
+    internal::RunSkippingStream stream(text, start, runs);
+    internal::DepthLimitedSax<Handler> limited(handler);
+    internal::RapidJsonEvents<internal::DepthLimitedSax<Handler>, internal::RunSkippingStream>
+        events(limited, stream, mayEscapeSurrogate);
+    rapidjson::Reader reader;
+    return !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, events).IsError();
 }
 
 }  // namespace platform::json

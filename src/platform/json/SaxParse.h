@@ -24,7 +24,10 @@ class DepthLimitedSax {
 public:
     using Json = nlohmann::json;
 
-    explicit DepthLimitedSax(Handler& handler) : handler_(handler) {}
+    // `depth`: the arrays and objects already open around the text, when it is part of a
+    // larger one.
+    explicit DepthLimitedSax(Handler& handler, std::size_t depth = 0)
+        : handler_(handler), depth_(depth) {}
 
     bool null() { return handler_.null(); }
     bool boolean(bool value) { return handler_.boolean(value); }
@@ -52,6 +55,8 @@ public:
         --depth_;
         return handler_.end_array();
     }
+    // A run of elements read apart stands here (saxParseDocumentAround).
+    bool run(std::size_t index) { return handler_.run(index, depth_); }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& error) {
         throwNotJson(error.what());
@@ -65,7 +70,7 @@ private:
     }
 
     Handler& handler_;
-    std::size_t depth_ = 0;
+    std::size_t depth_;
 };
 
 }  // namespace internal
