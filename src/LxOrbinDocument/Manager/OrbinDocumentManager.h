@@ -92,11 +92,14 @@ private:
         std::string name;
     };
 
-    // Unpacks `file`, reads its document and fills `workingFolder` from it.
-    JsonProject _jsonProject(const LxFile& file, const LxFolder& workingFolder) const;
+    // A package's document and the project made of it.
+    struct OpenedDocument;
+
+    // Unpacks `file`, reads its document, makes the project of it and fills `workingFolder`.
+    OpenedDocument _jsonProject(const LxFile& file, const LxFolder& workingFolder) const;
     // The unpacked steps of _jsonProject, with the unzip folder named.
-    JsonProject _jsonProjectFromUnzipFolder(const LxFile& file, const LxFolder& unzipFolder,
-                                            const LxFolder& workingFolder) const;
+    OpenedDocument _jsonProjectFromUnzipFolder(const LxFile& file, const LxFolder& unzipFolder,
+                                               const LxFolder& workingFolder) const;
     // Copies "<imageId>.jpg" of `sourceFolder` to `workingFile`, or converts "<imageId>.png"
     // into it; logs a failed copy, passes over a missing image.
     void _copyImageFromUnzipFolderToWorkingFolder(const LxFolder& sourceFolder,

@@ -5,6 +5,7 @@
 // the working folder. That unzip folder is removed on every road, failures included: a failed
 // drop must not leave a full unpacked copy behind.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -25,6 +26,12 @@
 #include "platform/foundation/AtomicFile.h"
 #include "utility/LxUniqueIdentifier.h"
 #include "zip/LxZip.h"
+
+// The project is none when the document holds no project that can be made.
+struct OrbinDocumentManager::OpenedDocument {
+    JsonProject document;
+    std::shared_ptr<OrbProject> project;
+};
 
 namespace {
 
@@ -98,24 +105,31 @@ bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text) noexce
     }
 }
 
+// The project made of a read document; none for a document that holds none, or none that can
+// be made.
+std::shared_ptr<OrbProject> mappedProject(const std::optional<JsonProjectData>& data) noexcept {
+    if (!data || !data->_data) {
+        return nullptr;
+    }
+    try {
+        return DataMapService::map(*data->_data);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
                                                        const LxFolder& folder) const {
     try {
-        const JsonProject document = _jsonProject(file, folder);
-        std::shared_ptr<OrbProject> project;
-        try {
-            project = DataMapService::map(document);
-        } catch (...) {
-            project = nullptr;
-        }
-        if (!project) {
+        OpenedDocument opened = _jsonProject(file, folder);
+        if (!opened.project) {
             Log::error("Failed to convert from json project object:" +
                        Log::escaped(file.pathString()));
             throw OrbinDocumentError::InvalidProjectData();
         }
-        return project;
+        return std::move(opened.project);
     } catch (const OrbinDocumentError&) {
         throw;
     } catch (...) {
@@ -126,8 +140,8 @@ std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
     }
 }
 
-JsonProject OrbinDocumentManager::_jsonProject(const LxFile& file,
-                                               const LxFolder& workingFolder) const {
+OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProject(
+    const LxFile& file, const LxFolder& workingFolder) const {
     if (!file.exists()) {
         Log::error(".orb file loading failed as the file does not exist:" +
                    Log::escaped(file.pathString()));
@@ -142,21 +156,21 @@ JsonProject OrbinDocumentManager::_jsonProject(const LxFile& file,
         throw OrbinDocumentError::InvalidFileFormat();
     }
     try {
-        JsonProject document = _jsonProjectFromUnzipFolder(file, *unzipFolder, workingFolder);
+        OpenedDocument opened = _jsonProjectFromUnzipFolder(file, *unzipFolder, workingFolder);
         removeUnzipFolder(*unzipFolder);
-        return document;
+        return opened;
     } catch (...) {
         removeUnzipFolder(*unzipFolder);
         throw;
     }
 }
 
-JsonProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(const LxFile& file,
-                                                              const LxFolder& unzipFolder,
-                                                              const LxFolder& workingFolder) const {
+OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzipFolder(
+    const LxFile& file, const LxFolder& unzipFolder, const LxFolder& workingFolder) const {
     // The document's bytes are kept as they are unpacked rather than written, and read from
-    // memory while they are written out beside the rest: a large plan's document takes seconds
-    // to reach the disk.
+    // memory, and the project made of them, while they are written out beside the rest: a
+    // large plan's document takes seconds to reach the disk, and writing it may have to wait
+    // for the disk to settle what was removed before.
     std::optional<std::string> documentText;
     try {
         LxZip::unzipFile(file.url(), unzipFolder.url(), true, std::nullopt, {}, {},
@@ -176,10 +190,20 @@ JsonProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(const LxFile& file
 
     const LxFile unzippedJsonFile = unzipFolder.file("project.moc");
     std::optional<JsonProjectData> data;
+    std::shared_ptr<OrbProject> project;
     bool written = false;
+    // Whichever of the two is done with the text last lets it go: hundreds of megabytes for a
+    // large plan, which need not wait for the project to be made.
+    std::atomic<int> textReaders{2};
+    const auto doneWithText = [&] {
+        if (textReaders.fetch_sub(1) == 1) {
+            documentText.reset();
+        }
+    };
     platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
         if (part == 0) {
             written = writeUnzippedDocument(unzippedJsonFile, *documentText);
+            doneWithText();
             return;
         }
         try {
@@ -187,13 +211,16 @@ JsonProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(const LxFile& file
         } catch (...) {
             data.reset();
         }
+        doneWithText();
+        project = mappedProject(data);
     });
-    documentText.reset();
     if (!data || !data->_data) {
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();
     }
-    JsonProject document = std::move(*data->_data);
+    OpenedDocument opened{std::move(*data->_data), std::move(project)};
+    data.reset();
+    const JsonProject& document = opened.document;
 
     const auto copyFailure = [&file] {
         Log::error("Failed to copy the json file when opening project at:" +
@@ -233,7 +260,7 @@ JsonProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(const LxFile& file
                                                  working.pdfBannerFile(*document.pdfBannerImageId),
                                                  "pdf banner image");
     }
-    return document;
+    return opened;
 }
 
 // A second image of the same id fails to copy (the first is in place) and is only logged; a
