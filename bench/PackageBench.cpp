@@ -11,7 +11,7 @@
 // at most 10.5x the time).
 //
 // Opening also reports its peak heap (every operator new counted, as bytes live at once) as a
-// multiple of the document's size.
+// multiple of the document's size, from one open made before the timed ones.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -45,13 +45,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Counting is switched on only for an open made to measure its peak: every allocation counted
+// on one shared counter from several threads at once would slow the opening it measures.
+std::atomic<bool> countingHeap{false};
 std::atomic<std::int64_t> liveHeapBytes{0};
 std::atomic<std::int64_t> peakHeapBytes{0};
 
 void* countedAllocation(std::size_t size) {
     void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) {
-        return nullptr;
+    if (memory == nullptr || !countingHeap.load(std::memory_order_relaxed)) {
+        return memory;
     }
     const auto usable = static_cast<std::int64_t>(malloc_usable_size(memory));
     const auto live = liveHeapBytes.fetch_add(usable) + usable;
@@ -62,10 +65,10 @@ void* countedAllocation(std::size_t size) {
 }
 
 void countedRelease(void* memory) noexcept {
-    if (memory != nullptr) {
+    if (memory != nullptr && countingHeap.load(std::memory_order_relaxed)) {
         liveHeapBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(memory)));
-        std::free(memory);
     }
+    std::free(memory);
 }
 
 }  // namespace
@@ -180,12 +183,17 @@ void BM_OpenPackage(benchmark::State& state) {
         bench_limit_floor::libdeflateDeflated(opened.text);
     bench_limit_floor::OpenFloor limitFloor(limitDeflated, opened.text.size());
     bench_ratios::SideBySide sides;
-    double peakRatio = 0;
+    // The peak of one open made beforehand, with every allocation counted.
+    liveHeapBytes.store(0);
+    peakHeapBytes.store(0);
+    countingHeap.store(true);
+    documents.load(LxFile(opened.archive), workingFolder("open")).reset();
+    countingHeap.store(false);
+    const double peakRatio =
+        static_cast<double>(peakHeapBytes.load()) / static_cast<double>(opened.text.size());
     for (auto _ : state) {
         state.PauseTiming();
         const LxFolder folder = workingFolder("open");
-        const std::int64_t before = liveHeapBytes.load();
-        peakHeapBytes.store(before);
         state.ResumeTiming();
 
         std::shared_ptr<OrbProject> project;
@@ -194,8 +202,6 @@ void BM_OpenPackage(benchmark::State& state) {
 
         state.PauseTiming();
         project.reset();
-        peakRatio = std::max(peakRatio, static_cast<double>(peakHeapBytes.load() - before) /
-                                            static_cast<double>(opened.text.size()));
         sides.oldFloor([&] { benchmark::DoNotOptimize(oldFloor.run()); });
         sides.limitFloor([&] { benchmark::DoNotOptimize(limitFloor.run()); });
         state.ResumeTiming();
