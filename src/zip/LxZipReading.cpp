@@ -25,6 +25,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/FileSystemError.h"
+#include "platform/foundation/HugePages.h"
 #include "platform/foundation/UnicodeText.h"
 #include "zip/LxZip.h"
 
@@ -470,7 +471,10 @@ void keepWholeEntry(unzFile archive, const Entry& entry, std::string& copy) {
     if (!decompressor) {
         fail();
     }
-    std::string kept(static_cast<std::size_t>(entry.info.uncompressed_size), '\0');
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(entry.info.uncompressed_size));
+    platform::preferHugePages(kept.data(), kept.capacity());
+    kept.resize(static_cast<std::size_t>(entry.info.uncompressed_size));
     std::size_t inflated = 0;
     if (libdeflate_deflate_decompress(decompressor.get(), compressed.get(), compressedSize,
                                       kept.data(), kept.size(), &inflated) != LIBDEFLATE_SUCCESS ||
