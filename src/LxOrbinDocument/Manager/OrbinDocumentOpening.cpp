@@ -6,6 +6,7 @@
 // drop must not leave a full unpacked copy behind.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -90,6 +91,10 @@ public:
 private:
     std::uint64_t imagesLeft_ = OrbinDocumentManager::kMaximumImagesSize;
 };
+
+// The longest document text held in memory while its project is made (see
+// _jsonProjectFromUnzipFolder): a plan of a million tasks is some 750 MB of text.
+constexpr std::size_t kMostTextHeldWhileMapping = std::size_t{256} << 20;
 
 // Writes the document's bytes as unpacked into the unzip folder, from where they are moved into
 // the working folder once they have read as a document. Like the unpacked images, the file is
@@ -192,8 +197,10 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzip
     std::optional<JsonProjectData> data;
     std::shared_ptr<OrbProject> project;
     bool written = false;
-    // Whichever of the two is done with the text last lets it go: hundreds of megabytes for a
-    // large plan, which need not wait for the project to be made.
+    // Whichever of the two is done with the text last lets it go. Making the project while the
+    // text is still being written holds both in memory: worth it for a plan of a hundred thousand
+    // tasks, too much beside the records and the project of a larger one, which waits.
+    const bool mapWhileWriting = documentText->size() < kMostTextHeldWhileMapping;
     std::atomic<int> textReaders{2};
     const auto doneWithText = [&] {
         if (textReaders.fetch_sub(1) == 1) {
@@ -212,8 +219,13 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzip
             data.reset();
         }
         doneWithText();
-        project = mappedProject(data);
+        if (mapWhileWriting) {
+            project = mappedProject(data);
+        }
     });
+    if (!mapWhileWriting) {
+        project = mappedProject(data);
+    }
     if (!data || !data->_data) {
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();
