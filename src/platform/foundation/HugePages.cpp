@@ -7,6 +7,9 @@
 namespace platform {
 
 void preferHugePages(void* data, std::size_t size) noexcept {
+    if (size > kMostHugePagedBytes) {
+        return;
+    }
     const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = (first + pageSize - 1) / pageSize * pageSize;

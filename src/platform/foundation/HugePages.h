@@ -5,10 +5,16 @@
 namespace platform {
 
 // Asks the kernel to back the memory of [data, data + size) with huge pages where it can: a
-// buffer of many megabytes filled at once then takes a page fault every 2 MiB instead of every
-// 4 KiB, which costs a large document's unpacking more than the unpacking itself. Only a hint:
-// where the kernel does not take it, or for the pages the range covers only in part, nothing
-// changes.
+// buffer of tens of megabytes filled at once then takes a page fault every 2 MiB instead of
+// every 4 KiB, which costs a large document's unpacking more than the unpacking itself. Only a
+// hint: where the kernel does not take it, or for the pages the range covers only in part,
+// nothing changes.
+//
+// A range longer than kMostHugePagedBytes is left as it is: that many huge pages are seldom free
+// at once, and the kernel then compacts memory on the faults to make them, which stalls them
+// far longer than small pages cost (a 765 MB document unpacked 1 s slower).
 void preferHugePages(void* data, std::size_t size) noexcept;
+
+inline constexpr std::size_t kMostHugePagedBytes = std::size_t{256} << 20;
 
 }  // namespace platform
