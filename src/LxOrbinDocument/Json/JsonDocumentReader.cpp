@@ -461,39 +461,14 @@ private:
     std::vector<std::size_t> taskListSizes_;
 };
 
-// Whether only white space and one comma stand between two elements.
-bool onlyCommaBetween(std::string_view text) {
-    bool comma = false;
-    for (const char c : text) {
-        if (c == ',' && !comma) {
-            comma = true;
-        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            return false;
-        }
-    }
-    return comma;
-}
-
-// Reads the elements of `run` into `read`; false when one cannot be read apart.
+// Reads the elements of `run` into `read`; false when they cannot be read apart.
 bool readRun(std::string_view text, const platform::json::ElementRun& run,
              const platform::json::Decoder& decoder, std::mutex& dateLock, ReadRun& read) {
     read.depth = run.depth;
-    read.tasks.resize(run.elements.size());
     DocumentHandler handler(decoder, dateLock);
-    for (std::size_t index = 0; index < run.elements.size(); ++index) {
-        const platform::json::TextSpan element = run.elements[index];
-        if (index > 0 &&
-            !onlyCommaBetween(text.substr(run.elements[index - 1].end,
-                                          element.begin - run.elements[index - 1].end))) {
-            return false;
-        }
-        handler.readInto(read.tasks[index]);
-        if (!platform::json::saxParseDocumentElement(
-                text.substr(element.begin, element.end - element.begin), run.depth, handler)) {
-            return false;
-        }
-    }
-    return true;
+    return platform::json::saxParseDocumentElements(
+        text.substr(run.span.begin, run.span.end - run.span.begin), run.depth, handler,
+        [&] { handler.readInto(read.tasks.emplace_back()); });
 }
 
 // The share of the text that runs must cover to be worth reading apart.
@@ -515,7 +490,7 @@ std::optional<std::optional<JsonProject>> readProjectDocumentInRuns(
     spans.reserve(runs.size());
     std::size_t covered = 0;
     for (const platform::json::ElementRun& run : runs) {
-        spans.push_back({run.elements.front().begin, run.elements.back().end});
+        spans.push_back(run.span);
         covered += spans.back().end - spans.back().begin;
     }
     if (runs.empty() || covered < text.size() / kLeastCoveredPart) {

@@ -309,14 +309,17 @@ bool saxParseDocument(std::string_view text, Handler& handler) {
     return true;
 }
 
-// Reads one object element of a larger document on its own, as saxParseDocument reads it in
-// place: `text` is exactly the element, `depth` counts the arrays and objects around it. False
-// when the element cannot be read this way: not one object, a NUL byte or ill-formed UTF-8 in
-// it, a number that only saxParse reads, or the handler stopped. The handler's exceptions and
-// the text's DecodingErrors pass through. Either way the document is then to be read whole,
-// which says exactly what is wrong and where.
-template <class Handler>
-bool saxParseDocumentElement(std::string_view text, std::size_t depth, Handler& handler) {
+// Reads object elements of a larger document on their own, as saxParseDocument reads them in
+// place: `text` runs from the first one's first byte to the last one's last, commas and white
+// space between them, and `depth` counts the arrays and objects around them. `beforeEach()` is
+// called before each element is read, to tell the handler where it goes. False when the text
+// cannot be read this way: anything but objects in it, a NUL byte or ill-formed UTF-8, a number
+// that only saxParse reads, or the handler stopped. The handler's exceptions and the text's
+// DecodingErrors pass through. Either way the document is then to be read whole, which says
+// exactly what is wrong and where.
+template <class Handler, class BeforeEach>
+bool saxParseDocumentElements(std::string_view text, std::size_t depth, Handler& handler,
+                              BeforeEach&& beforeEach) {
     if (!text.starts_with('{') || std::memchr(text.data(), '\0', text.size()) != nullptr ||
         !isValidUTF8(text)) {
         return false;
@@ -325,17 +328,40 @@ bool saxParseDocumentElement(std::string_view text, std::size_t depth, Handler& 
     internal::DepthLimitedSax<Handler> limited(handler, depth);
     internal::RapidJsonEvents<internal::DepthLimitedSax<Handler>> events(
         limited, stream, internal::mayEscapeSurrogate(text));
+    const auto skipWhiteSpace = [&stream] {
+        while (stream.Peek() == ' ' || stream.Peek() == '\n' || stream.Peek() == '\r' ||
+               stream.Peek() == '\t') {
+            stream.Take();
+        }
+    };
     rapidjson::Reader reader;
-    return !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, events).IsError();
+    while (true) {
+        beforeEach();
+        if (stream.Peek() != '{' ||
+            reader
+                .Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag>(
+                    stream, events)
+                .IsError()) {
+            return false;
+        }
+        skipWhiteSpace();
+        if (stream.Tell() == text.size()) {
+            return true;
+        }
+        if (stream.Take() != ',') {
+            return false;
+        }
+        skipWhiteSpace();
+    }
 }
 
 // Reads a document with runs of its elements left out, each read apart with
-// saxParseDocumentElement: where a run stands the handler is called with run(index, depth), the
+// saxParseDocumentElements: where a run stands the handler is called with run(index, depth), the
 // depth counting the arrays and objects open there, instead of reading the run's elements.
 // Whether the run stood where an element can, the handler must check; a run that was no value
 // of the text (its brace inside a string, say) is never handed on, so the handler must also
-// check that each run came. `runs` span each run from its first element's first byte to its
-// last element's last byte, in the order of the text. False, or a DecodingError, when the text
+// check that each run came. `runs` span each run as saxParseDocumentElements reads it, in the
+// order of the text. False, or a DecodingError, when the text
 // cannot be read this way; the document is then to be read whole.
 template <class Handler>
 bool saxParseDocumentAround(std::string_view text, std::span<const TextSpan> runs,

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/json/CodingError.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,26 +23,52 @@ namespace {
 // Offsets of brackets fit 32 bits: a text this is used on is far below 4 GiB.
 using Offset = std::uint32_t;
 
-// An object element shorter than the grain, the array it stands in and how deep it stands.
+// Object elements shorter than the grain that follow one another in one array, the array they
+// stand in and how deep they stand.
 struct Candidate {
-    TextSpan span;
+    ElementRun run;
     Offset array;
-    std::size_t depth;
 };
+
+// Adds the element to the last candidate when that is of the same array and still shorter than
+// the grain, else as a candidate of its own. Elements of an array not yet known to be long stay
+// candidates until it closes.
+void addElement(std::vector<Candidate>& candidates, TextSpan span, Offset array, std::size_t depth,
+                std::size_t grain) {
+    if (!candidates.empty()) {
+        Candidate& last = candidates.back();
+        if (last.array == array && last.run.span.end - last.run.span.begin < grain) {
+            last.run.span.end = span.end;
+            return;
+        }
+    }
+    candidates.push_back({{span, depth, {}}, array});
+}
+
+// Drops the candidates that began after `begin`: they lie in a container that closed shorter than
+// the grain, read with it.
+void dropInside(std::vector<Candidate>& candidates, std::size_t begin) {
+    while (!candidates.empty() && candidates.back().run.span.begin > begin) {
+        candidates.pop_back();
+    }
+}
 
 // What one piece leaves to be settled with the pieces before it, in the order of the text:
 // candidates whose array the piece holds (their depth counted from the piece's start), objects
 // shorter than the grain whose container an earlier piece opened, and brackets closing what an
 // earlier piece opened. Besides, the brackets the piece leaves open.
 struct PieceShape {
-    enum class Kind { candidate, elementOfEarlier, closingEarlier };
+    enum class Kind { candidates, elementsOfEarlier, closingEarlier };
     struct Item {
         Kind kind;
-        Candidate candidate;  // for closingEarlier, span.begin is the closing bracket
+        std::vector<Candidate> candidates;  // for elementsOfEarlier, one, its array unknown
+        Offset closing = 0;                 // for closingEarlier
     };
     std::vector<Item> items;
     std::vector<Offset> open;
-    bool broken = false;  // a bracket closed one of the other kind
+    // A bracket closed one of the other kind, or the nesting went deeper than JSON documents
+    // may: nothing of the text is read apart.
+    bool broken = false;
 };
 
 bool opensObject(std::string_view text, Offset at) {
@@ -55,14 +82,19 @@ public:
         : text_(text), grain_(grain), shape_(shape) {}
 
     void bracket(Offset at) {
+        if (shape_.broken) {
+            return;
+        }
         const char bracket = text_[at];
         if (bracket == '{' || bracket == '[') {
             shape_.open.push_back(at);
+            shape_.broken = shape_.open.size() > kMaximumNestingDepth;
             return;
         }
         if (shape_.open.empty()) {
-            shape_.items.push_back(
-                {PieceShape::Kind::closingEarlier, {{at, at + std::size_t{1}}, 0, 0}});
+            // An earlier piece may hold no more open brackets than documents nest.
+            shape_.broken = ++closingEarlier_ > kMaximumNestingDepth;
+            shape_.items.push_back({PieceShape::Kind::closingEarlier, {}, at});
             return;
         }
         const Offset begin = shape_.open.back();
@@ -76,7 +108,13 @@ public:
         }
         // Whatever this piece picked inside a short container goes with it. No bracket closing
         // an earlier piece's stands inside it: nothing of this piece was open then.
-        while (!shape_.items.empty() && shape_.items.back().candidate.span.begin > begin) {
+        while (!shape_.items.empty() &&
+               shape_.items.back().kind != PieceShape::Kind::closingEarlier) {
+            std::vector<Candidate>& candidates = shape_.items.back().candidates;
+            dropInside(candidates, begin);
+            if (!candidates.empty()) {
+                break;
+            }
             shape_.items.pop_back();
         }
         if (bracket != '}') {
@@ -84,10 +122,19 @@ public:
         }
         const TextSpan span{begin, std::size_t{at} + 1};
         if (shape_.open.empty()) {
-            shape_.items.push_back({PieceShape::Kind::elementOfEarlier, {span, 0, 0}});
+            // Elements of one earlier container follow one another until a bracket closes it.
+            const PieceShape::Kind kind = PieceShape::Kind::elementsOfEarlier;
+            if (shape_.items.empty() || shape_.items.back().kind != kind) {
+                shape_.items.push_back({kind, {}, 0});
+            }
+            addElement(shape_.items.back().candidates, span, 0, 0, grain_);
         } else if (!opensObject(text_, shape_.open.back())) {
-            shape_.items.push_back(
-                {PieceShape::Kind::candidate, {span, shape_.open.back(), shape_.open.size()}});
+            const PieceShape::Kind kind = PieceShape::Kind::candidates;
+            if (shape_.items.empty() || shape_.items.back().kind != kind) {
+                shape_.items.push_back({kind, {}, 0});
+            }
+            addElement(shape_.items.back().candidates, span, shape_.open.back(), shape_.open.size(),
+                       grain_);
         }
     }
 
@@ -95,6 +142,7 @@ private:
     std::string_view text_;
     std::size_t grain_;
     PieceShape& shape_;
+    std::size_t closingEarlier_ = 0;
 };
 
 // Whether `c` is a quote, a backslash or a bracket: what finding the brackets looks at.
@@ -193,10 +241,10 @@ std::vector<Candidate> settle(std::string_view text, const std::vector<PieceShap
                               std::size_t grain) {
     std::vector<Offset> open;
     std::vector<Candidate> found;
-    // An element of the container open last, if that is an array.
-    const auto addElement = [&](TextSpan span) {
+    // Elements of the container open last, if that is an array.
+    const auto addElements = [&](TextSpan span) {
         if (!open.empty() && !opensObject(text, open.back())) {
-            found.push_back({span, open.back(), open.size()});
+            addElement(found, span, open.back(), open.size(), grain);
         }
     };
     for (const PieceShape& piece : pieces) {
@@ -205,26 +253,28 @@ std::vector<Candidate> settle(std::string_view text, const std::vector<PieceShap
         }
         for (const PieceShape::Item& item : piece.items) {
             switch (item.kind) {
-                case PieceShape::Kind::candidate:
-                    found.push_back({item.candidate.span, item.candidate.array,
-                                     open.size() + item.candidate.depth});
+                case PieceShape::Kind::candidates:
+                    for (Candidate candidate : item.candidates) {
+                        candidate.run.depth += open.size();
+                        found.push_back(candidate);
+                    }
                     break;
-                case PieceShape::Kind::elementOfEarlier:
-                    addElement(item.candidate.span);
+                case PieceShape::Kind::elementsOfEarlier:
+                    for (const Candidate& candidate : item.candidates) {
+                        addElements(candidate.run.span);
+                    }
                     break;
                 case PieceShape::Kind::closingEarlier: {
-                    const std::size_t at = item.candidate.span.begin;
+                    const Offset at = item.closing;
                     if (open.empty() || (text[at] == '}') != opensObject(text, open.back())) {
                         return {};
                     }
                     const Offset begin = open.back();
                     open.pop_back();
-                    if (at + 1 - begin < grain) {
-                        while (!found.empty() && found.back().span.begin > begin) {
-                            found.pop_back();
-                        }
+                    if (std::size_t{at} + 1 - begin < grain) {
+                        dropInside(found, begin);
                         if (text[at] == '}') {
-                            addElement({begin, at + 1});
+                            addElements({begin, std::size_t{at} + 1});
                         }
                     }
                     break;
@@ -287,16 +337,9 @@ std::vector<ElementRun> splitIntoElementRuns(std::string_view text, std::size_t 
     });
 
     std::vector<ElementRun> runs;
-    std::size_t runLength = 0;
-    Offset runArray = 0;
-    for (const Candidate& candidate : settle(text, pieces, grain)) {
-        if (runs.empty() || runArray != candidate.array || runLength >= grain) {
-            runs.push_back({{}, candidate.depth, keyOf(text, candidate.array)});
-            runArray = candidate.array;
-            runLength = 0;
-        }
-        runs.back().elements.push_back(candidate.span);
-        runLength += candidate.span.end - candidate.span.begin;
+    for (Candidate& candidate : settle(text, pieces, grain)) {
+        candidate.run.key = keyOf(text, candidate.array);
+        runs.push_back(candidate.run);
     }
     return runs;
 }
