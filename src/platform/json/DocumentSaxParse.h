@@ -25,6 +25,13 @@ namespace platform::json {
 
 namespace internal {
 
+// The length of the UTF-8 byte-order mark `text` starts with, 0 for none: skipped before the
+// value, and only there.
+inline std::size_t byteOrderMarkLength(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 // Whether `text` holds the UTF-8 form of a UTF-16 surrogate (U+D800 to U+DFFF), which only a
 // lone "\uDC00"-style escape can put there once the bytes themselves are validated.
 inline bool holdsSurrogate(std::string_view text) {
@@ -271,8 +278,7 @@ private:
 // start by saxParse, with the handler as it was before the first reading.
 template <class Handler>
 bool saxParseDocument(std::string_view text, Handler& handler) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::size_t skipped = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const std::size_t skipped = internal::byteOrderMarkLength(text);
     text.remove_prefix(skipped);
     // An empty view may have no data at all, which memchr must not be given.
     const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
@@ -366,8 +372,7 @@ bool saxParseDocumentElements(std::string_view text, std::size_t depth, Handler&
 template <class Handler>
 bool saxParseDocumentAround(std::string_view text, std::span<const TextSpan> runs,
                             Handler& handler) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const std::size_t start = internal::byteOrderMarkLength(text);
     // The checks saxParseDocument makes of the whole text, made of what lies between the runs;
     // a run starts and ends at a brace, so no character is cut in two.
     bool mayEscapeSurrogate = false;
