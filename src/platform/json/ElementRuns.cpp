@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -337,8 +338,12 @@ std::vector<ElementRun> splitIntoElementRuns(std::string_view text, std::size_t 
     });
 
     std::vector<ElementRun> runs;
+    std::optional<Offset> lastArray;
     for (Candidate& candidate : settle(text, pieces, grain)) {
-        candidate.run.key = keyOf(text, candidate.array);
+        // Runs of one array follow one another; its key is looked back for once.
+        candidate.run.key =
+            lastArray == candidate.array ? runs.back().key : keyOf(text, candidate.array);
+        lastArray = candidate.array;
         runs.push_back(candidate.run);
     }
     return runs;
