@@ -37,7 +37,7 @@ test-sanitize: deps
 
 # The tests of the libraries that run work on several threads, under ThreadSanitizer; the
 # Qt widget tests stay out.
-THREAD_TESTS := platform_dispatch_tests platform_reactive_tests reactive_tests utility_tests \
+THREAD_TESTS := platform_tests platform_dispatch_tests platform_reactive_tests reactive_tests utility_tests \
 	eventbus_tests platform_http_tests network_tests LxOrbinDocument_tests \
 	LxOrbinDocument_manager_tests orbin_combine_engine_tests zip_tests
 space := $(subst ,, )

@@ -105,30 +105,48 @@ std::optional<LxFile> combineRoad(const fs::path& archive, int sources) {
     return package;
 }
 
+// The package of one source of `tasks` tasks, made once; its document's text is not kept.
+const fs::path& sourcePackage(std::int64_t tasks) {
+    static std::map<std::int64_t, fs::path> packages;
+    fs::path& archive = packages[tasks];
+    if (!archive.empty()) {
+        return archive;
+    }
+    const JsonProjectData document = bench_documents::makeDocument(tasks);
+    const fs::path source = benchFolder() / ("source-" + std::to_string(tasks));
+    fs::create_directories(source);
+    std::vector<fs::path> files{source / "project.moc"};
+    std::ofstream(files.front(), std::ios::binary) << document.jsonString().value();
+    for (const JsonPeople& member : *document._data->peoples) {
+        files.push_back(source / (*member.photoId + ".jpg"));
+        std::ofstream(files.back(), std::ios::binary) << std::string(kPhotoSize, '\x5A');
+    }
+    archive = benchFolder() / ("source-" + std::to_string(tasks) + ".orb");
+    LxZip::zipFiles(files, archive, std::nullopt);
+    fs::remove_all(source);
+    return archive;
+}
+
+// The text of the document in `package`, unpacked into a folder of the bench that is removed
+// again.
+std::string documentIn(const fs::path& package) {
+    const fs::path unpacked = benchFolder() / "unpacked";
+    LxZip::unzipFile(package, unpacked, true, std::nullopt);
+    std::string text = readFile(unpacked / "project.moc");
+    fs::remove_all(unpacked);
+    return text;
+}
+
 const Road& road(std::int64_t tasks, int sources) {
     static std::map<std::pair<std::int64_t, int>, Road> roads;
     Road& made = roads[{tasks, sources}];
     if (!made.archive.empty()) {
         return made;
     }
-    const JsonProjectData document = bench_documents::makeDocument(tasks);
-    made.sourceText = document.jsonString().value();
-    const fs::path source = benchFolder() / ("source-" + std::to_string(tasks));
-    fs::create_directories(source);
-    std::vector<fs::path> files{source / "project.moc"};
-    std::ofstream(files.front(), std::ios::binary) << made.sourceText;
-    for (const JsonPeople& member : *document._data->peoples) {
-        files.push_back(source / (*member.photoId + ".jpg"));
-        std::ofstream(files.back(), std::ios::binary) << std::string(kPhotoSize, '\x5A');
-    }
-    made.archive = benchFolder() / ("source-" + std::to_string(tasks) + ".orb");
-    LxZip::zipFiles(files, made.archive, std::nullopt);
-
+    made.archive = sourcePackage(tasks);
+    made.sourceText = documentIn(made.archive);
     if (const std::optional<LxFile> combined = combineRoad(made.archive, sources)) {
-        const fs::path unpacked =
-            benchFolder() / ("combined-" + std::to_string(tasks) + "-" + std::to_string(sources));
-        LxZip::unzipFile(combined->url(), unpacked, true, std::nullopt);
-        made.combinedText = readFile(unpacked / "project.moc");
+        made.combinedText = documentIn(combined->url());
     }
     removeEngineItems();
     return made;
@@ -181,9 +199,8 @@ private:
     bench_limit_floor::SaveFloor save_;
 };
 
-// The combine road timed beside the limit floor and, unless told not to, the old one: its
-// nlohmann document of the combined text does not fit in memory at a million tasks.
-void timeCombineRoad(benchmark::State& state, bool withOldFloor) {
+// The combine road timed beside both floors.
+void BM_CombineRoad(benchmark::State& state) {
     const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
     const auto sources = static_cast<int>(state.range(1));
     const Road& made = road(state.range(0), sources);
@@ -191,10 +208,7 @@ void timeCombineRoad(benchmark::State& state, bool withOldFloor) {
         state.SkipWithError("the combine of the sources failed");
         return;
     }
-    std::optional<OldCombineFloor> oldFloor;
-    if (withOldFloor) {
-        oldFloor.emplace(made);
-    }
+    OldCombineFloor oldFloor(made);
     LimitCombineFloor limitFloor(made);
     bench_ratios::SideBySide sides;
     for (auto _ : state) {
@@ -207,9 +221,7 @@ void timeCombineRoad(benchmark::State& state, bool withOldFloor) {
         state.PauseTiming();
         platform::dispatch::waitForQuiescence(std::chrono::seconds(10));
         removeEngineItems();
-        if (oldFloor) {
-            sides.oldFloor([&] { oldFloor->run(sources); });
-        }
+        sides.oldFloor([&] { oldFloor.run(sources); });
         sides.limitFloor([&] { limitFloor.run(sources); });
         state.ResumeTiming();
     }
@@ -217,15 +229,38 @@ void timeCombineRoad(benchmark::State& state, bool withOldFloor) {
     state.counters["combined_MB"] = static_cast<double>(made.combinedText.size()) / (1 << 20);
 }
 
-void BM_CombineRoad(benchmark::State& state) {
-    timeCombineRoad(state, true);
-}
-
 // Two sources of a million tasks: the growth from 100k, against the limit floor only. It needs
-// some 12 GB of memory and a few minutes, so it runs only when ORBIN_BENCH_AT_SCALE is set:
+// some 9 GB of memory and a few minutes, so it runs only when ORBIN_BENCH_AT_SCALE is set:
 //   ORBIN_BENCH_AT_SCALE=1 combine_road_bench --benchmark_filter=BM_CombineRoadAtScale
+// The road runs first, in a process that holds only the source package, as the application
+// would: the floor's gigabytes (the texts, the combined document's tree) are made from the
+// road's own package afterwards and let go of before the next road.
 void BM_CombineRoadAtScale(benchmark::State& state) {
-    timeCombineRoad(state, false);
+    const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
+    const auto sources = static_cast<int>(state.range(1));
+    const fs::path& archive = sourcePackage(state.range(0));
+    bench_ratios::SideBySide sides;
+    double combinedMegabytes = 0;
+    for (auto _ : state) {
+        std::optional<LxFile> package;
+        sides.figure([&] { package = combineRoad(archive, sources); });
+        if (!package) {
+            state.SkipWithError("the combine of the sources failed");
+            break;
+        }
+        state.PauseTiming();
+        platform::dispatch::waitForQuiescence(std::chrono::seconds(10));
+        {
+            const Road made{archive, documentIn(archive), documentIn(package->url())};
+            removeEngineItems();
+            combinedMegabytes = static_cast<double>(made.combinedText.size()) / (1 << 20);
+            LimitCombineFloor limitFloor(made);
+            sides.limitFloor([&] { limitFloor.run(sources); });
+        }
+        state.ResumeTiming();
+    }
+    sides.report(state);
+    state.counters["combined_MB"] = combinedMegabytes;
 }
 
 void BM_CombineRoadFloor(benchmark::State& state) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// Hands the pieces of a byte stream to `write`, in order, on a thread of its own, while the
+// caller goes on making the next ones. Rendering a large document and copying it into a file
+// then take the longer of the two instead of their sum: the copy into the system's file cache
+// faults in fresh memory page by page, which on a large file costs as long as the rendering.
+//
+// At most `waiting` pieces wait to be written, each copied into a buffer that is used again,
+// so the memory stays bounded whatever the length of the stream; add() waits while they are
+// all taken. What `write` throws is thrown again by the next add() or by finish(), and nothing
+// after the failed piece is written. Destroyed without finish(), it drops the pieces still
+// waiting and only lets the piece being written finish, so that a caller giving up on a failure
+// of its own does not wait for the rest. One thread adds and finishes.
+//
+// Example:
+//   platform::AtomicFileWriter file(path);
+//   {
+//       platform::WriteBehind behind([&file](std::string_view piece) { file.write(piece); });
+//       encoder.encodeInPieces(value, 1 << 20, [&](std::string_view piece) { behind.add(piece); });
+//       behind.finish();
+//   }
+//   file.commit();
+class WriteBehind {
+public:
+    explicit WriteBehind(std::function<void(std::string_view)> write, std::size_t waiting = 4);
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // Queues a copy of `piece`; an empty piece is passed over.
+    void add(std::string_view piece);
+
+    // Waits until every piece is written.
+    void finish();
+
+private:
+    void writeInTurn();
+    // Ends the writing thread once it has written what waits (or, `dropping`, once the piece in
+    // hand is written) and waits for it.
+    void close(bool dropping);
+    // Throws what `write` threw, once it has. Under the lock.
+    void rethrowFailure() const;
+
+    const std::function<void(std::string_view)> write_;
+    const std::size_t mostWaiting_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> waiting_;
+    std::vector<std::string> spare_;
+    bool closing_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+}  // namespace platform
