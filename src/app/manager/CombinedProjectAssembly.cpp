@@ -20,6 +20,7 @@
 #include "platform/foundation/AnyError.h"
 #include "platform/foundation/CallSite.h"
 #include "utility/LxUniqueIdentifier.h"
+#include "utility/ReleasedOnQueue.h"
 #include "utility/StringExtensions.h"
 
 namespace {
@@ -155,8 +156,10 @@ std::optional<LxFile> CombineManager::assembleCombinedProject(
         }
     }
 
-    const auto project =
-        OrbProject::create(LxUniqueIdentifier::shared().uuidString(), profile.name);
+    // Freeing the project of two plans of a million tasks takes over half a second: the package
+    // is handed back at once and the project let go of in the background.
+    const auto project = lx::releasedInBackground(
+        OrbProject::create(LxUniqueIdentifier::shared().uuidString(), profile.name));
     takeViewSettings(*project, *sources.front().orbProject);
     takeProfileSettings(*project, profile);
     project->setTeam(mergedTeam(profile, WorkingFolder(workingFolder), caches));
