@@ -118,6 +118,36 @@ TEST(WriteBehind, AFailureOfTheLastPieceIsThrownByFinish) {
     EXPECT_THROW(behind.finish(), std::runtime_error);
 }
 
+// A single piece has nothing to overlap: finish() writes it on the caller's thread, and what
+// the write throws comes straight from there. A second piece starts the writing thread.
+TEST(WriteBehind, OnePieceIsWrittenByFinishOnTheCallersThread) {
+    std::vector<std::thread::id> writers;
+    const auto noteWriter = [&writers](std::string_view) {
+        writers.push_back(std::this_thread::get_id());
+    };
+    {
+        platform::WriteBehind behind(noteWriter);
+        behind.add("only");
+        EXPECT_TRUE(writers.empty());
+        behind.finish();
+    }
+    EXPECT_EQ(writers, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+    writers.clear();
+    {
+        platform::WriteBehind behind(noteWriter);
+        behind.add("first");
+        behind.add("second");
+        behind.finish();
+    }
+    ASSERT_EQ(writers.size(), 2U);
+    EXPECT_NE(writers[0], std::this_thread::get_id());
+
+    platform::WriteBehind failing([](std::string_view) { throw std::runtime_error("read-only"); });
+    failing.add("only");
+    EXPECT_THROW(failing.finish(), std::runtime_error);
+}
+
 // While the write is held, the caller gets only as far as the pieces allowed to wait (and
 // the one in hand); let go on, what was written is in order.
 TEST(WriteBehind, WaitingIsBounded) {
@@ -171,8 +201,8 @@ TEST(WriteBehind, GivingUpDropsThePiecesStillWaiting) {
             written.emplace_back(piece);
         });
         behind.add("first");
-        firstStarted.get_future().wait();
         behind.add("second");
+        firstStarted.get_future().wait();
         behind.add("third");
         opener = std::thread([&gate] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

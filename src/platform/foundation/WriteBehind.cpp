@@ -6,9 +6,7 @@
 namespace platform {
 
 WriteBehind::WriteBehind(std::function<void(std::string_view)> write, std::size_t waiting)
-    : write_(std::move(write)), mostWaiting_(std::max<std::size_t>(waiting, 1)) {
-    thread_ = std::thread([this] { writeInTurn(); });
-}
+    : write_(std::move(write)), mostWaiting_(std::max<std::size_t>(waiting, 1)) {}
 
 WriteBehind::~WriteBehind() {
     close(true);
@@ -17,6 +15,13 @@ WriteBehind::~WriteBehind() {
 void WriteBehind::add(std::string_view piece) {
     if (piece.empty()) {
         return;
+    }
+    if (!thread_.joinable()) {
+        if (waiting_.empty()) {
+            waiting_.emplace_back(piece);
+            return;
+        }
+        thread_ = std::thread([this] { writeInTurn(); });
     }
     std::string buffer;
     {
@@ -43,6 +48,14 @@ void WriteBehind::add(std::string_view piece) {
 }
 
 void WriteBehind::finish() {
+    if (!thread_.joinable()) {
+        if (!waiting_.empty()) {
+            const std::string piece = std::move(waiting_.front());
+            waiting_.clear();
+            write_(piece);
+        }
+        return;
+    }
     close(false);
     const std::lock_guard lock(mutex_);
     rethrowFailure();

@@ -25,6 +25,9 @@ namespace platform {
 // waiting and only lets the piece being written finish, so that a caller giving up on a failure
 // of its own does not wait for the rest. One thread adds and finishes.
 //
+// The thread starts with the second piece: a stream of one piece (a small document) is written
+// by finish() on the caller's thread, as there is nothing to make meanwhile.
+//
 // Example:
 //   platform::AtomicFileWriter file(path);
 //   {
@@ -48,8 +51,8 @@ public:
 
 private:
     void writeInTurn();
-    // Ends the writing thread once it has written what waits (or, `dropping`, once the piece in
-    // hand is written) and waits for it.
+    // Ends the writing thread, if one was started, once it has written what waits (or,
+    // `dropping`, once the piece in hand is written) and waits for it.
     void close(bool dropping);
     // Throws what `write` threw, once it has. Under the lock.
     void rethrowFailure() const;
