@@ -44,10 +44,10 @@ std::string saveFailureLine(std::string_view name, const LxFile& jsonFile) {
 constexpr std::size_t kWorkingCopyPieceSize = std::size_t{1} << 20;
 
 // Writes the working copy of the document as it is rendered, each piece while the next is made:
-// the encoder writes only well-formed UTF-8. It lives in the project's working folder, which a crash of the machine loses anyway, so
-// it is not flushed to the disk (the package is). All or nothing: a failure leaves any older copy
-// as it was. Throws platform::FileSystemError when the file cannot be written, and an encoding
-// error when a value cannot be.
+// the encoder writes only well-formed UTF-8. It lives in the project's working folder, which a
+// crash of the machine loses anyway, so it is not flushed to the disk (the package is). All or
+// nothing: a failure leaves any older copy as it was. Throws platform::FileSystemError when the
+// file cannot be written, and an encoding error when a value cannot be.
 void writeWorkingCopy(const OrbProject& project, const LxFile& jsonFile) {
     platform::AtomicFileWriter file(jsonFile.url());
     {

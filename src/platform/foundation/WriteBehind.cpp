@@ -82,10 +82,11 @@ void WriteBehind::writeInTurn() {
         if (failure) {
             failure_ = failure;
             waiting_.clear();
-            changed_.notify_all();
-            return;
         }
         changed_.notify_all();
+        if (failure_) {
+            return;
+        }
     }
 }
 
