@@ -334,12 +334,6 @@ bool saxParseDocumentElements(std::string_view text, std::size_t depth, Handler&
     internal::DepthLimitedSax<Handler> limited(handler, depth);
     internal::RapidJsonEvents<internal::DepthLimitedSax<Handler>> events(
         limited, stream, internal::mayEscapeSurrogate(text));
-    const auto skipWhiteSpace = [&stream] {
-        while (stream.Peek() == ' ' || stream.Peek() == '\n' || stream.Peek() == '\r' ||
-               stream.Peek() == '\t') {
-            stream.Take();
-        }
-    };
     rapidjson::Reader reader;
     while (true) {
         beforeEach();
@@ -350,14 +344,14 @@ bool saxParseDocumentElements(std::string_view text, std::size_t depth, Handler&
                 .IsError()) {
             return false;
         }
-        skipWhiteSpace();
+        rapidjson::SkipWhitespace(stream);
         if (stream.Tell() == text.size()) {
             return true;
         }
         if (stream.Take() != ',') {
             return false;
         }
-        skipWhiteSpace();
+        rapidjson::SkipWhitespace(stream);
     }
 }
 

@@ -76,16 +76,24 @@ std::vector<std::vector<std::size_t>> countSideBySide(const std::vector<const Js
 
 }  // namespace
 
+// Records met and records waiting to be walked are all distinct: once they are that many
+// together, the answer is known.
 bool holdsAtLeast(const JsonTask& root, std::size_t records) {
     std::size_t met = 0;
     std::vector<const JsonTask*> pending{&root};
-    while (!pending.empty() && met < records) {
+    while (!pending.empty()) {
+        if (met + pending.size() >= records) {
+            return true;
+        }
         const JsonTask* record = pending.back();
         pending.pop_back();
         ++met;
         if (record->childs) {
             for (const JsonTask& child : *record->childs) {
                 pending.push_back(&child);
+                if (met + pending.size() >= records) {
+                    return true;
+                }
             }
         }
     }

@@ -116,9 +116,6 @@ bool OrbLeafFiguresScope::readFiguresSideBySide(std::size_t slices) {
         const std::size_t end = leaves.size() * (slice + 1) / slices;
         for (std::size_t index = leaves.size() * slice / slices; index < end; ++index) {
             const OrbProjectTask& leaf = *leaves[index];
-            if (figures[index]) {
-                continue;
-            }
             if (const auto days = daysOf(leaf)) {
                 figures[index] = leaf_figures::leafFigureOf(leaf, project.get(), *days);
             } else {
