@@ -219,6 +219,26 @@ TEST_F(LxHttpClientTest, JsonDecodesOrReportsWhatWentWrong) {
     EXPECT_EQ(missing.error()->statusCode(), 404);
 }
 
+// The parser stops inside a token as long as the body; the failure quotes only its start.
+TEST_F(LxHttpClientTest, JsonWithAHugeBrokenTokenIsADecodingFailureWithAShortDescription) {
+    const std::string digits(std::size_t{1} << 20, '7');
+    server.route("/number", {.body = "[" + digits + ".x]"});
+    server.route("/text", {.body = "[\"" + digits + "\x01\"]"});
+
+    for (const char* path : {"/number", "/text"}) {
+        SCOPED_TRACE(path);
+        const auto result = await<std::vector<double>>([&](auto completion) {
+            LxHttpClient::json<std::vector<double>>(urlOf(server.url(path)), completion);
+        });
+
+        ASSERT_TRUE(result.isFailed());
+        EXPECT_EQ(result.error()->kind(), HttpError::Case::decodingFailure);
+        EXPECT_LT(result.error()->errorDescription().size(), 300u);
+        EXPECT_NE(result.error()->errorDescription().find(std::string(39, '7') + "..."),
+                  std::string::npos);
+    }
+}
+
 // Held in memory, such a body would take some 33 times its size once parsed.
 TEST_F(LxHttpClientTest, JsonOfTinyValuesBeyondTheMemoryBoundIsADecodingFailure) {
     // 4 MiB of empty objects would take far more than the bound allows; a larger body only

@@ -3,6 +3,8 @@
 namespace platform::json {
 namespace {
 
+constexpr std::size_t kExcerptLength = 40;
+
 std::string located(const std::string& what, const CodingPath& path) {
     return path.empty() ? what : what + " at \"" + describe(path) + "\"";
 }
@@ -26,6 +28,17 @@ std::string describe(const CodingPath& path) {
         }
     }
     return text;
+}
+
+std::string excerpt(std::string_view text) {
+    if (text.size() <= kExcerptLength) {
+        return std::string(text);
+    }
+    std::size_t end = kExcerptLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
 }
 
 DecodingError::DecodingError(Kind kind, CodingPath codingPath, std::string debugDescription,

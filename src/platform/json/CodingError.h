@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Error.h"
@@ -35,6 +36,10 @@ using CodingPath = std::vector<CodingKey>;
 
 // The path as people read it: "Root.Childs[3].Uid"; "the top level" for the empty path.
 std::string describe(const CodingPath& path);
+
+// How an error quotes a value or token of the document, which may be as long as the document
+// itself: at most its first 40 bytes, cut at a character boundary and followed by "..." when cut.
+std::string excerpt(std::string_view text);
 
 // A document that does not decode into the type asked for.
 //

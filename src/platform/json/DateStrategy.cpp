@@ -143,7 +143,8 @@ DateDecodingStrategy DateDecodingStrategy::iso8601() {
         const auto text = value.decode<std::string>();
         const auto date = parseIso8601(text);
         if (!date) {
-            value.dataCorrupted("Expected an ISO 8601 date but found the text \"" + text + "\"");
+            value.dataCorrupted("Expected an ISO 8601 date but found the text \"" + excerpt(text) +
+                                "\"");
         }
         return *date;
     });
@@ -155,7 +156,7 @@ DateDecodingStrategy DateDecodingStrategy::formatted(
         const auto text = value.decode<std::string>();
         const auto date = formatter->parse(text);
         if (!date) {
-            value.dataCorrupted("The text \"" + text +
+            value.dataCorrupted("The text \"" + excerpt(text) +
                                 "\" does not match the format of the date formatter");
         }
         return *date;

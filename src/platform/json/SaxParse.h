@@ -11,8 +11,9 @@ namespace platform::json {
 
 namespace internal {
 
-// The data-corrupted error of text that is not JSON, from the parser's own message.
-[[noreturn]] void throwNotJson(std::string_view parserMessage);
+// The data-corrupted error of text that is not JSON, from the parser's own message; the token
+// it names as last read is quoted by its excerpt only.
+[[noreturn]] void throwNotJson(std::string_view parserMessage, std::string_view lastToken = {});
 // The same for a parser that names the problem and the byte where it was found.
 [[noreturn]] void throwNotJsonAt(std::string_view problem, std::size_t offset);
 [[noreturn]] void throwNestedTooDeeply();
@@ -58,8 +59,8 @@ public:
     // A run of elements read apart stands here (saxParseDocumentAround).
     bool run(std::size_t index) { return handler_.run(index, depth_); }
     template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& error) {
-        throwNotJson(error.what());
+    bool parse_error(std::size_t, const std::string& lastToken, const Exception& error) {
+        throwNotJson(error.what(), lastToken);
     }
 
 private:

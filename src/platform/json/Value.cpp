@@ -11,12 +11,23 @@ namespace platform::json {
 
 namespace internal {
 
-void throwNotJson(std::string_view parserMessage) {
+void throwNotJson(std::string_view parserMessage, std::string_view lastToken) {
     // The parser's messages start with its own error code, "[json.exception.parse_error.101] ".
     if (parserMessage.starts_with("[json.exception.")) {
         if (const auto end = parserMessage.find("] "); end != std::string_view::npos) {
             parserMessage.remove_prefix(end + 2);
         }
+    }
+    // The parser quotes the whole token it stopped in, and a token may be as long as the text:
+    // a description of hundreds of megabytes, copied at every step up to the caller.
+    constexpr std::string_view kQuote = "; last read: '";
+    const std::size_t quote = parserMessage.find(kQuote);
+    if (quote != std::string_view::npos &&
+        parserMessage.substr(quote + kQuote.size()).starts_with(lastToken)) {
+        const std::size_t tokenAt = quote + kQuote.size();
+        throw DecodingError::notJson(std::string(parserMessage.substr(0, tokenAt)) +
+                                     excerpt(lastToken) +
+                                     std::string(parserMessage.substr(tokenAt + lastToken.size())));
     }
     throw DecodingError::notJson(std::string(parserMessage));
 }
@@ -36,20 +47,6 @@ void throwNestedTooDeeply() {
 
 namespace {
 
-constexpr std::size_t kShownTextLength = 40;
-
-// At most `kShownTextLength` bytes of `text`, cut at a character boundary.
-std::string shortened(const std::string& text) {
-    if (text.size() <= kShownTextLength) {
-        return text;
-    }
-    std::size_t end = kShownTextLength;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end) + "...";
-}
-
 std::string describeFound(const nlohmann::json& node) {
     switch (node.type()) {
         case nlohmann::json::value_t::null:
@@ -57,7 +54,7 @@ std::string describeFound(const nlohmann::json& node) {
         case nlohmann::json::value_t::boolean:
             return "the Boolean " + node.dump();
         case nlohmann::json::value_t::string:
-            return "the text \"" + shortened(node.get_ref<const std::string&>()) + "\"";
+            return "the text \"" + excerpt(node.get_ref<const std::string&>()) + "\"";
         case nlohmann::json::value_t::object:
             return "an object";
         case nlohmann::json::value_t::array:

@@ -1,11 +1,13 @@
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/json/Records.h"
 #include "platform/json/SaxParse.h"
 #include "platform/json/Value.h"
@@ -181,6 +183,51 @@ TEST(DecoderTest, FragmentsArraysAndMalformedText) {
     EXPECT_NO_THROW(
         ParsedJson(std::string(kMaximumNestingDepth, '[') + std::string(kMaximumNestingDepth, ']')))
         << "the limit itself is allowed";
+}
+
+// A token as long as the text would otherwise be quoted whole, and copied at every step up to
+// the caller.
+TEST(DecoderTest, AnErrorQuotesAnExcerptOfAHugeTokenOnly) {
+    const std::string huge(std::size_t{1} << 20, '7');
+    const std::string shown = std::string(39, '7') + "...";
+    const Decoder isoDates;
+    const Decoder formattedDates(DateDecodingStrategy::formatted(
+        std::make_shared<const platform::DateFormatter>("yyyy-MM-dd", "en_US_POSIX")));
+    struct Row {
+        const char* name;
+        std::function<void()> decode;
+    };
+    const Row rows[] = {
+        {"a number without its fraction",
+         [&] { static_cast<void>(isoDates.decode<std::vector<double>>("[" + huge + ".x]")); }},
+        {"a text with a control character",
+         [&] {
+             static_cast<void>(isoDates.decode<std::vector<std::string>>("[\"" + huge + "\x01\"]"));
+         }},
+        {"a text with a bad escape",
+         [&] {
+             static_cast<void>(isoDates.decode<std::vector<std::string>>("[\"" + huge + "\\x\"]"));
+         }},
+        {"a text without its end",
+         [&] { static_cast<void>(isoDates.decode<std::vector<std::string>>("[\"" + huge)); }},
+        {"a date that is none",
+         [&] { static_cast<void>(isoDates.decode<platform::Date>("\"" + huge + "\"")); }},
+        {"a date not in the format",
+         [&] { static_cast<void>(formattedDates.decode<platform::Date>("\"" + huge + "\"")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.decode();
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+            EXPECT_LT(error.localizedDescription().size(), 300u);
+            EXPECT_LT(error.underlyingError().value_or("").size(), 300u);
+            EXPECT_NE(error.localizedDescription().find(shown), std::string::npos)
+                << error.localizedDescription().substr(0, 300);
+        }
+    }
 }
 
 TEST(DecoderTest, ObjectWhereAnArrayIsExpectedIsATypeMismatch) {
