@@ -17,6 +17,8 @@ packages=(
   # the allocator the programs run on: large plans free many small objects at once
   libmimalloc-dev
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev
+  # the content codings of HTTP answers, decoded by the session so that one cut short fails
+  libzstd-dev libbrotli-dev
   # face detection in thumbnails: OpenCV's object detection and its cascade files
   libopencv-objdetect-dev opencv-data
   # independent peers and fonts used by the tests; strace injects failing system calls

@@ -160,7 +160,7 @@ struct LxHttpClient {
     // to 299, empty bodies included; `invalidResponseCode` for any other status, the body
     // dropped; `invalidResponseType` when no HTTP answer came (the transfer's own error is not
     // looked at), also when the body is larger or the transfer longer than the session allows
-    // (platform::http::Session::Limits).
+    // (platform::http::Session::Limits) and when a compressed body is cut short.
     static void data(const Request& request, Completion<Data> completion);
 
     // The body of `data` decoded as JSON with ISO 8601 dates: a failure of `data` unchanged,

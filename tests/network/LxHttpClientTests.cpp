@@ -10,9 +10,11 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Quiescence.h"
 #include "platform/json/CodingError.h"
+#include "support/CodedBodies.h"
 #include "support/DispatchTest.h"
 #include "support/FileTestHelpers.h"
 #include "support/LocalHttpServer.h"
+#include "support/RawHttpServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedSessionLimits.h"
 
@@ -302,6 +304,34 @@ TEST_F(LxHttpClientTest, TransfersBeyondTheSessionsLimitsFailAndLeaveNothing) {
     EXPECT_EQ(test_files::contentOf(destination), "old content");
     EXPECT_TRUE(platform::dispatch::waitForQuiescence(std::chrono::seconds(5)));
     EXPECT_EQ(test_files::entriesIn(test_files::sandbox()), 1);  // no temporary left behind
+}
+
+// The framing is whole; the compressed data inside it stops short of its end.
+TEST_F(LxHttpClientTest, ACompressedBodyCutShortIsAFailedTransferAndWritesNothing) {
+    using coded_bodies::Framing;
+    const std::string text(64 * 1024, 'a');
+    const auto destination = test_files::put(test_files::sandbox() / "plan.orb", "old content");
+    for (const char* coding : {"gzip", "deflate", "zstd"}) {
+        for (const Framing framing : {Framing::contentLength, Framing::chunked}) {
+            SCOPED_TRACE(std::string(coding) + (framing == Framing::chunked ? ", chunked" : ""));
+            const std::string whole = coded_bodies::coded(coding, text);
+            const std::string answer =
+                coded_bodies::answer(coding, framing, whole.substr(0, whole.size() - 4));
+            RawHttpServer raw(
+                [&answer](const RawHttpServer::Connection& peer) { peer.send(answer); });
+
+            const auto fetched = data(LxHttpClient::Request(Method::get, urlOf(raw.url("/a"))));
+            const auto downloaded = file(raw.url("/a"), destination);
+
+            ASSERT_TRUE(fetched.isFailed());
+            EXPECT_EQ(fetched.error()->kind(), HttpError::Case::invalidResponseType);
+            ASSERT_TRUE(downloaded.isFailed());
+            EXPECT_EQ(downloaded.error()->kind(), HttpError::Case::invalidResponseType);
+            EXPECT_EQ(test_files::contentOf(destination), "old content");
+        }
+    }
+    EXPECT_TRUE(platform::dispatch::waitForQuiescence(std::chrono::seconds(5)));
+    EXPECT_EQ(test_files::entriesIn(test_files::sandbox()), 1);
 }
 
 TEST_F(LxHttpClientTest, FileWritesOnlyAnswersWithStatus200) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/foundation/StandardFolders.h"
+#include "platform/http/ContentDecoder.h"
 
 namespace platform::http {
 
@@ -135,7 +136,14 @@ struct Bounds {
 };
 
 // Why a callback ended the transfer; libcurl itself only learns that one did.
-enum class Refusal { bodyTooLarge, bodyNotKept, bodyNotStored, headersTooLarge, headersNotKept };
+enum class Refusal {
+    bodyTooLarge,
+    bodyNotKept,
+    bodyNotStored,
+    bodyNotDecoded,
+    headersTooLarge,
+    headersNotKept
+};
 
 struct TransferState {
     const Task& task;
@@ -145,6 +153,8 @@ struct TransferState {
     std::uint64_t headerBytesReceived = 0;
     std::optional<Refusal> refusal{};
     std::vector<Header> headers{};
+    // The last response's body decoder, made when its first byte comes.
+    std::unique_ptr<ContentDecoder> decoder{};
 };
 
 // The header lines of every response of one transfer (redirects, interim answers and the
@@ -164,6 +174,8 @@ TransferError refusalError(Refusal refusal, const TransferState& state) {
         case Refusal::bodyNotStored:
             return TransferError(TransferError::Code::storageFailed,
                                  "Could not write the download's temporary file");
+        case Refusal::bodyNotDecoded:
+            return TransferError(TransferError::Code::failed, *state.decoder->problem());
         case Refusal::headersTooLarge:
             return TransferError(TransferError::Code::failed,
                                  "The answer's header lines are longer than " +
@@ -175,21 +187,51 @@ TransferError refusalError(Refusal refusal, const TransferState& state) {
     return TransferError(TransferError::Code::failed, "The transfer failed");
 }
 
+// Takes the decoded body's bytes within the body's bound.
+bool deliver(TransferState& state, const char* bytes, std::size_t length) {
+    if (state.bodyLimit && length > *state.bodyLimit - state.bodyReceived) {
+        state.refusal = Refusal::bodyTooLarge;
+        return false;
+    }
+    state.bodyReceived += length;
+    if (state.body(bytes, length)) {
+        return true;
+    }
+    state.refusal = Refusal::bodyNotStored;
+    return false;
+}
+
+std::vector<std::string> contentEncodings(const std::vector<Header>& headers) {
+    std::vector<std::string> values;
+    for (const auto& header : headers) {
+        if (isField(header, "Content-Encoding")) {
+            values.push_back(header.value);
+        }
+    }
+    return values;
+}
+
 // Nothing may unwind through libcurl's C frames: each callback catches everything, records
 // why, and answers the value that ends the transfer.
+//
+// The body arrives as sent: libcurl's own decoding takes compressed data that stops short of
+// its end for a whole body, so the session decodes it itself.
 std::size_t receiveBody(char* bytes, std::size_t size, std::size_t count, void* user) noexcept {
     auto* state = static_cast<TransferState*>(user);
     const std::size_t length = size * count;
-    if (state->bodyLimit && length > *state->bodyLimit - state->bodyReceived) {
-        state->refusal = Refusal::bodyTooLarge;
-        return 0;
-    }
-    state->bodyReceived += length;
     try {
-        if (state->body(bytes, length)) {
+        if (!state->decoder) {
+            state->decoder = std::make_unique<ContentDecoder>(
+                contentEncodings(state->headers), [state](const char* decoded, std::size_t n) {
+                    return deliver(*state, decoded, n);
+                });
+        }
+        if (state->decoder->write(bytes, length)) {
             return length;
         }
-        state->refusal = Refusal::bodyNotStored;
+        if (state->decoder->problem()) {
+            state->refusal = Refusal::bodyNotDecoded;
+        }
     } catch (...) {
         state->refusal = Refusal::bodyNotKept;
     }
@@ -211,8 +253,10 @@ std::size_t receiveHeaderLine(char* bytes, std::size_t size, std::size_t count,
     }
     try {
         if (line.starts_with("HTTP/")) {
-            // A redirect or an interim response: only the last response's headers count.
+            // A redirect or an interim response: only the last response's headers and body
+            // count.
             state->headers.clear();
+            state->decoder.reset();
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
             auto value = line.substr(colon + 1);
             while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
@@ -268,7 +312,8 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
     set(handle, CURLOPT_ERRORBUFFER, detail);
     set(handle, CURLOPT_FOLLOWLOCATION, 1L);
     set(handle, CURLOPT_MAXREDIRS, kMaximumRedirects);
-    set(handle, CURLOPT_ACCEPT_ENCODING, "");
+    set(handle, CURLOPT_ACCEPT_ENCODING, kDecodedContentCodings);
+    set(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     const long idleSeconds = static_cast<long>(request.idleTimeout.count());
     set(handle, CURLOPT_CONNECTTIMEOUT, idleSeconds);
     set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -331,6 +376,9 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
     if (code != CURLE_OK) {
         return failed(state.refusal ? refusalError(*state.refusal, state)
                                     : transferError(code, detail));
+    }
+    if (state.decoder && !state.decoder->finish()) {
+        return failed(TransferError(TransferError::Code::failed, *state.decoder->problem()));
     }
     long status = 0;
     (void)curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

@@ -104,7 +104,9 @@ private:
 // 256 KiB at most; more fails the transfer. Only
 // "http" and "https" are fetched, also when redirected (at most 16 times); a URL of another
 // scheme is answered at once with a response that is not HTTP and nothing is read. Compressed
-// bodies arrive decoded. Proxies come from the usual environment variables.
+// bodies arrive decoded (ContentDecoder.h); one whose coded data stops short of its end, whole
+// as its framing may be, or is not what its coding says fails the transfer with nothing handed
+// out. Proxies come from the usual environment variables.
 //
 // Example:
 //   platform::http::Session::shared().data(request, [](platform::http::DataOutcome outcome) {
