@@ -55,13 +55,20 @@ bool isToken(std::string_view text) {
     return true;
 }
 
-bool carriesBody(std::string_view method) {
-    return method == "POST" || method == "PUT" || method == "PATCH";
+// Methods that carry a body get an empty one rather than none: servers refuse them without a
+// length.
+bool sendsBody(const Request& request) {
+    return request.body || request.method == "POST" || request.method == "PUT" ||
+           request.method == "PATCH";
+}
+
+bool isSameText(std::string_view text, std::string_view other) {
+    return text.size() == other.size() &&
+           ::strncasecmp(text.data(), other.data(), other.size()) == 0;
 }
 
 bool isField(const Header& header, std::string_view field) {
-    return header.field.size() == field.size() &&
-           ::strncasecmp(header.field.data(), field.data(), field.size()) == 0;
+    return isSameText(header.field, field);
 }
 
 bool hasHeader(const Request& request, std::string_view field) {
@@ -75,9 +82,42 @@ bool isLength(std::string_view text, std::size_t length) {
            std::stoull(std::string(text)) == length;
 }
 
+// Whether the transfer codings the caller set, all lines taken as one list, end in "chunked" and
+// name it once, as HTTP/1.1 requires of a request. Otherwise the body's end is each server's
+// guess: libcurl adds a length of its own beside "gzip" or "identity", and chunks a body under
+// "chunked, gzip" that the server then takes for gzip data.
+bool endsInChunkedOnce(const Request& request) {
+    std::vector<std::string_view> codings;
+    for (const auto& header : request.headers) {
+        if (!isField(header, "Transfer-Encoding")) {
+            continue;
+        }
+        std::string_view list = header.value;
+        for (;;) {
+            const std::size_t comma = std::min(list.find(','), list.size());
+            std::string_view coding = list.substr(0, comma);
+            const std::size_t first = coding.find_first_not_of(" \t");
+            coding = first == std::string_view::npos
+                         ? std::string_view()
+                         : coding.substr(first, coding.find_last_not_of(" \t") - first + 1);
+            codings.push_back(coding);
+            if (comma == list.size()) {
+                break;
+            }
+            list.remove_prefix(comma + 1);
+        }
+    }
+    const auto chunked = [](std::string_view coding) { return isSameText(coding, "chunked"); };
+    return !codings.empty() && chunked(codings.back()) &&
+           std::count_if(codings.begin(), codings.end(), chunked) == 1 &&
+           std::none_of(codings.begin(), codings.end(),
+                        [](std::string_view coding) { return coding.empty(); });
+}
+
 // A length the caller set that is not the body's would make the server take the rest of the
 // body, or the start of what follows, as a request of its own: request smuggling. The same
-// goes for a length next to a transfer encoding, which servers read in different ways.
+// goes for a length next to a transfer encoding, which servers read in different ways, and
+// for transfer codings that do not end in "chunked".
 std::optional<std::string> framingProblem(const Request& request) {
     const std::size_t bodyLength = request.body ? request.body->size() : 0;
     for (const auto& header : request.headers) {
@@ -86,8 +126,19 @@ std::optional<std::string> framingProblem(const Request& request) {
                    std::to_string(bodyLength);
         }
     }
-    if (hasHeader(request, "Content-Length") && hasHeader(request, "Transfer-Encoding")) {
+    if (!hasHeader(request, "Transfer-Encoding")) {
+        return std::nullopt;
+    }
+    if (hasHeader(request, "Content-Length")) {
         return std::string("The request sets both \"Content-Length\" and \"Transfer-Encoding\"");
+    }
+    if (!sendsBody(request)) {
+        // libcurl sends the header and no chunk at all, not even the last one.
+        return std::string("The request sets \"Transfer-Encoding\" but sends no body");
+    }
+    if (!endsInChunkedOnce(request)) {
+        return std::string(
+            "The request header \"Transfer-Encoding\" does not end in \"chunked\", named once");
     }
     return std::nullopt;
 }
@@ -327,11 +378,10 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
     set(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     set(handle, CURLOPT_XFERINFODATA, &state);
 
-    const bool sendsBody = request.body || carriesBody(request.method);
-    if (sendsBody) {
-        // Methods that carry a body get an empty one rather than none: servers refuse them
-        // without a length. Never a null pointer: libcurl would read the body from its read
-        // callback, standard input by default.
+    const bool withBody = sendsBody(request);
+    if (withBody) {
+        // Never a null pointer: libcurl would read the body from its read callback, standard
+        // input by default.
         const bool empty = !request.body || request.body->empty();
         const char* bytes = empty ? "" : reinterpret_cast<const char*>(request.body->data());
         set(handle, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -341,7 +391,7 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
     if (request.method == "HEAD") {
         // A HEAD answer has no body; asked as a custom method libcurl would wait for one.
         set(handle, CURLOPT_NOBODY, 1L);
-    } else if (request.method != "GET" || sendsBody) {
+    } else if (request.method != "GET" || withBody) {
         set(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
@@ -351,7 +401,7 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
         lines.push_back(header.value.empty() ? header.field + ";"
                                              : header.field + ": " + header.value);
     }
-    if (sendsBody) {
+    if (withBody) {
         // libcurl would add a form content type and, for large bodies, wait for a
         // "100 Continue" that many servers never send; "Field:" keeps such a header out.
         for (const char* field : {"Content-Type", "Expect"}) {

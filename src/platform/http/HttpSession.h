@@ -99,14 +99,15 @@ private:
 // once, whatever happens (a failure to allocate included); completions of different transfers
 // may run at the same time. A request whose method or headers could split it into two, or
 // whose caller-set "Content-Length" is not its body's length (no body counts as 0), or that
-// sets "Content-Length" next to "Transfer-Encoding", fails with `invalidRequest` before anything
-// is sent. The header lines of all the responses of one transfer, trailers included, may take
-// 256 KiB at most; more fails the transfer. Only
-// "http" and "https" are fetched, also when redirected (at most 16 times); a URL of another
-// scheme is answered at once with a response that is not HTTP and nothing is read. Compressed
-// bodies arrive decoded (ContentDecoder.h); one whose coded data stops short of its end, whole
-// as its framing may be, or is not what its coding says fails the transfer with nothing handed
-// out. Proxies come from the usual environment variables.
+// sets "Content-Length" next to "Transfer-Encoding", or whose "Transfer-Encoding" lines, taken as
+// one list, do not end in "chunked" named once, or that sets "Transfer-Encoding" without a body
+// (a method other than POST, PUT and PATCH and no body given), fails with `invalidRequest` before
+// anything is sent. The header lines of all the responses of one transfer, trailers included, may
+// take 256 KiB at most; more fails the transfer. Only "http" and "https" are fetched, also when
+// redirected (at most 16 times); a URL of another scheme is answered at once with a response that
+// is not HTTP and nothing is read. Compressed bodies arrive decoded (ContentDecoder.h); one whose
+// coded data stops short of its end, whole as its framing may be, or is not what its coding says
+// fails the transfer with nothing handed out. Proxies come from the usual environment variables.
 //
 // Example:
 //   platform::http::Session::shared().data(request, [](platform::http::DataOutcome outcome) {

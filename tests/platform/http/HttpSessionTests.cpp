@@ -191,6 +191,55 @@ TEST_F(HttpSessionTest, RefusesALengthThatIsNotTheBodysBeforeSendingAnything) {
     EXPECT_EQ(server.requests().front().body, "abc");
 }
 
+// A coding after "chunked", or none, leaves the body's end to each server's own reading: libcurl
+// would add a length of its own beside it, or chunk a body the header says is coded otherwise.
+TEST_F(HttpSessionTest, RefusesATransferEncodingThatDoesNotEndInChunkedOnce) {
+    server.route("/any", {});
+    using Headers = std::vector<platform::http::Header>;
+    struct Case {
+        const char* trace;
+        Headers headers;
+        bool refused;
+        const char* method = "POST";
+    };
+    const Case cases[] = {
+        {"gzip", {{"Transfer-Encoding", "gzip"}}, true},
+        {"identity", {{"Transfer-Encoding", "identity"}}, true},
+        {"chunked then gzip", {{"Transfer-Encoding", "chunked, gzip"}}, true},
+        {"chunked twice", {{"Transfer-Encoding", "chunked, chunked"}}, true},
+        {"an empty coding", {{"transfer-encoding", "gzip, , chunked"}}, true},
+        {"no coding", {{"Transfer-Encoding", ""}}, true},
+        {"a later line", {{"Transfer-Encoding", "chunked"}, {"Transfer-Encoding", "gzip"}}, true},
+        {"a parameter", {{"Transfer-Encoding", "chunked;q=1"}}, true},
+        {"no body to chunk", {{"Transfer-Encoding", "chunked"}}, true, "DELETE"},
+        {"chunked", {{"Transfer-Encoding", "chunked"}}, false},
+        {"any case and white space", {{"Transfer-Encoding", " Chunked\t"}}, false},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        Request request = get(server.url("/any"));
+        request.method = c.method;
+        request.headers = c.headers;
+        if (std::string_view(c.method) == "POST") {
+            request.body = Bytes{'a', 'b', 'c'};
+        }
+
+        const auto outcome = fetch(request);
+
+        if (c.refused) {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code(), TransferError::Code::invalidRequest);
+        } else {
+            EXPECT_FALSE(outcome.error);
+            ++sent;
+            EXPECT_EQ(server.requests().back().body, "abc");
+            EXPECT_TRUE(server.requests().back().values("Content-Length").empty());
+        }
+        EXPECT_EQ(server.requests().size(), sent);
+    }
+}
+
 // A peer that keeps sending trailer lines after a chunked body, until the client stops reading
 // or ten seconds have passed.
 TEST_F(HttpSessionTest, EndlessTrailersFailTheTransferOnceAndStopTheReading) {
