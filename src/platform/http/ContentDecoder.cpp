@@ -5,9 +5,10 @@
 #include <brotli/decode.h>
 #include <cstdint>
 #include <new>
-#include <strings.h>
 #include <zlib.h>
 #include <zstd.h>
+
+#include "platform/http/FieldText.h"
 
 namespace platform::http {
 
@@ -211,47 +212,22 @@ private:
     bool frameEnded_ = true;
 };
 
-bool isCoding(std::string_view name, std::string_view coding) {
-    return name.size() == coding.size() &&
-           ::strncasecmp(name.data(), coding.data(), coding.size()) == 0;
-}
-
 // Null for "identity", which leaves the bytes as they are.
 std::unique_ptr<CodingStage> stageFor(std::string_view name) {
     const std::string coding(name);
-    if (isCoding(name, "gzip") || isCoding(name, "x-gzip")) {
+    if (isSameToken(name, "gzip") || isSameToken(name, "x-gzip")) {
         return std::make_unique<ZlibStage>(coding, MAX_WBITS + 32, false);
     }
-    if (isCoding(name, "deflate")) {
+    if (isSameToken(name, "deflate")) {
         return std::make_unique<ZlibStage>(coding, MAX_WBITS, true);
     }
-    if (isCoding(name, "br")) {
+    if (isSameToken(name, "br")) {
         return std::make_unique<BrotliStage>(coding);
     }
-    if (isCoding(name, "zstd")) {
+    if (isSameToken(name, "zstd")) {
         return std::make_unique<ZstdStage>(coding);
     }
     return nullptr;
-}
-
-// The codings of a field value such as "gzip, br", white space and empty elements left out.
-std::vector<std::string_view> codingsIn(std::string_view value) {
-    std::vector<std::string_view> codings;
-    while (!value.empty()) {
-        const std::size_t comma = std::min(value.find(','), value.size());
-        std::string_view coding = value.substr(0, comma);
-        value.remove_prefix(std::min(comma + 1, value.size()));
-        while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) {
-            coding.remove_prefix(1);
-        }
-        while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) {
-            coding.remove_suffix(1);
-        }
-        if (!coding.empty()) {
-            codings.push_back(coding);
-        }
-    }
-    return codings;
 }
 
 }  // namespace
@@ -260,8 +236,8 @@ ContentDecoder::ContentDecoder(const std::vector<std::string>& contentEncodings,
     : sink_(std::move(sink)) {
     std::vector<std::string_view> codings;
     for (const std::string& value : contentEncodings) {
-        for (const std::string_view coding : codingsIn(value)) {
-            if (!isCoding(coding, "identity")) {
+        for (const std::string_view coding : listElements(value)) {
+            if (!coding.empty() && !isSameToken(coding, "identity")) {
                 codings.push_back(coding);
             }
         }

@@ -8,13 +8,13 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <strings.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/foundation/StandardFolders.h"
 #include "platform/http/ContentDecoder.h"
+#include "platform/http/RequestChecks.h"
 
 namespace platform::http {
 
@@ -34,130 +34,6 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 bool isServedScheme(const Url& url) {
     return url.scheme() == "http" || url.scheme() == "https";
-}
-
-// A line break or NUL in a header or the method would let the text start a header or a request
-// of its own.
-bool isSafeHeaderText(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-bool isToken(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte <= 0x20 || byte >= 0x7f || character == ':') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Methods that carry a body get an empty one rather than none: servers refuse them without a
-// length.
-bool sendsBody(const Request& request) {
-    return request.body || request.method == "POST" || request.method == "PUT" ||
-           request.method == "PATCH";
-}
-
-bool isSameText(std::string_view text, std::string_view other) {
-    return text.size() == other.size() &&
-           ::strncasecmp(text.data(), other.data(), other.size()) == 0;
-}
-
-bool isField(const Header& header, std::string_view field) {
-    return isSameText(header.field, field);
-}
-
-bool hasHeader(const Request& request, std::string_view field) {
-    return std::any_of(request.headers.begin(), request.headers.end(),
-                       [field](const Header& header) { return isField(header, field); });
-}
-
-bool isLength(std::string_view text, std::size_t length) {
-    return !text.empty() && text.size() <= 19 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           std::stoull(std::string(text)) == length;
-}
-
-// Whether the transfer codings the caller set, all lines taken as one list, end in "chunked" and
-// name it once, as HTTP/1.1 requires of a request. Otherwise the body's end is each server's
-// guess: libcurl adds a length of its own beside "gzip" or "identity", and chunks a body under
-// "chunked, gzip" that the server then takes for gzip data.
-bool endsInChunkedOnce(const Request& request) {
-    std::vector<std::string_view> codings;
-    for (const auto& header : request.headers) {
-        if (!isField(header, "Transfer-Encoding")) {
-            continue;
-        }
-        std::string_view list = header.value;
-        for (;;) {
-            const std::size_t comma = std::min(list.find(','), list.size());
-            std::string_view coding = list.substr(0, comma);
-            const std::size_t first = coding.find_first_not_of(" \t");
-            coding = first == std::string_view::npos
-                         ? std::string_view()
-                         : coding.substr(first, coding.find_last_not_of(" \t") - first + 1);
-            codings.push_back(coding);
-            if (comma == list.size()) {
-                break;
-            }
-            list.remove_prefix(comma + 1);
-        }
-    }
-    const auto chunked = [](std::string_view coding) { return isSameText(coding, "chunked"); };
-    return !codings.empty() && chunked(codings.back()) &&
-           std::count_if(codings.begin(), codings.end(), chunked) == 1 &&
-           std::none_of(codings.begin(), codings.end(),
-                        [](std::string_view coding) { return coding.empty(); });
-}
-
-// A length the caller set that is not the body's would make the server take the rest of the
-// body, or the start of what follows, as a request of its own: request smuggling. The same
-// goes for a length next to a transfer encoding, which servers read in different ways, and
-// for transfer codings that do not end in "chunked".
-std::optional<std::string> framingProblem(const Request& request) {
-    const std::size_t bodyLength = request.body ? request.body->size() : 0;
-    for (const auto& header : request.headers) {
-        if (isField(header, "Content-Length") && !isLength(header.value, bodyLength)) {
-            return "The request header \"Content-Length\" does not give the body's length " +
-                   std::to_string(bodyLength);
-        }
-    }
-    if (!hasHeader(request, "Transfer-Encoding")) {
-        return std::nullopt;
-    }
-    if (hasHeader(request, "Content-Length")) {
-        return std::string("The request sets both \"Content-Length\" and \"Transfer-Encoding\"");
-    }
-    if (!sendsBody(request)) {
-        // libcurl sends the header and no chunk at all, not even the last one.
-        return std::string("The request sets \"Transfer-Encoding\" but sends no body");
-    }
-    if (!endsInChunkedOnce(request)) {
-        return std::string(
-            "The request header \"Transfer-Encoding\" does not end in \"chunked\", named once");
-    }
-    return std::nullopt;
-}
-
-std::optional<TransferError> requestProblem(const Request& request) {
-    if (!isToken(request.method)) {
-        return TransferError(TransferError::Code::invalidRequest,
-                             "The request method \"" + request.method + "\" is not valid");
-    }
-    for (const auto& header : request.headers) {
-        if (!isToken(header.field) || !isSafeHeaderText(header.value)) {
-            return TransferError(TransferError::Code::invalidRequest,
-                                 "The request header \"" + header.field + "\" is not valid");
-        }
-    }
-    if (auto problem = framingProblem(request)) {
-        return TransferError(TransferError::Code::invalidRequest, std::move(*problem));
-    }
-    return std::nullopt;
 }
 
 TransferError transferError(CURLcode code, const char* detail) {
@@ -335,18 +211,39 @@ Performed failed(TransferError error) {
     return Performed{std::nullopt, std::move(error)};
 }
 
-template <class Option, class Value>
-void set(CURL* easy, Option option, Value value) {
-    // Every option set here exists in the libcurl we build against; a refusal would only
-    // mean "out of memory", which the transfer then reports itself.
-    (void)curl_easy_setopt(easy, option, value);
+// Sets the options of one transfer and keeps libcurl's first refusal: a value it refuses leaves
+// its default in force, and for a time bound that default is none at all.
+class Options {
+public:
+    explicit Options(CURL* easy) : easy_(easy) {}
+
+    template <class Option, class Value>
+    void set(Option option, Value value) {
+        if (refusal_ == CURLE_OK) {
+            refusal_ = curl_easy_setopt(easy_, option, value);
+        }
+    }
+
+    // CURLE_OK while every option was taken.
+    CURLcode refusal() const { return refusal_; }
+
+private:
+    CURL* easy_;
+    CURLcode refusal_ = CURLE_OK;
+};
+
+TransferError optionError(CURLcode refusal) {
+    return TransferError(
+        refusal == CURLE_BAD_FUNCTION_ARGUMENT ? TransferError::Code::invalidRequest
+                                               : TransferError::Code::failed,
+        std::string("The transfer could not be set up: ") + curl_easy_strerror(refusal));
 }
 
 Performed perform(const Request& request, const Task& task, const Bounds& bounds, BodySink body) {
     if (task.isCancelled()) {
         return failed(transferError(CURLE_ABORTED_BY_CALLBACK, nullptr));
     }
-    if (auto problem = requestProblem(request)) {
+    if (auto problem = requestProblem(request, bounds.time)) {
         return failed(std::move(*problem));
     }
     const EasyHandle easy(curl_easy_init());
@@ -356,27 +253,28 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
     TransferState state{task, std::move(body), bounds.bodySize};
     char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
-    set(handle, CURLOPT_URL, request.url.string().c_str());
-    set(handle, CURLOPT_PROTOCOLS_STR, kServedProtocols);
-    set(handle, CURLOPT_REDIR_PROTOCOLS_STR, kServedProtocols);
-    set(handle, CURLOPT_NOSIGNAL, 1L);
-    set(handle, CURLOPT_ERRORBUFFER, detail);
-    set(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    set(handle, CURLOPT_MAXREDIRS, kMaximumRedirects);
-    set(handle, CURLOPT_ACCEPT_ENCODING, kDecodedContentCodings);
-    set(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    Options options(handle);
+    options.set(CURLOPT_URL, request.url.string().c_str());
+    options.set(CURLOPT_PROTOCOLS_STR, kServedProtocols);
+    options.set(CURLOPT_REDIR_PROTOCOLS_STR, kServedProtocols);
+    options.set(CURLOPT_NOSIGNAL, 1L);
+    options.set(CURLOPT_ERRORBUFFER, detail);
+    options.set(CURLOPT_FOLLOWLOCATION, 1L);
+    options.set(CURLOPT_MAXREDIRS, kMaximumRedirects);
+    options.set(CURLOPT_ACCEPT_ENCODING, kDecodedContentCodings);
+    options.set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     const long idleSeconds = static_cast<long>(request.idleTimeout.count());
-    set(handle, CURLOPT_CONNECTTIMEOUT, idleSeconds);
-    set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(handle, CURLOPT_LOW_SPEED_TIME, idleSeconds);
-    set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(bounds.time.count()));
-    set(handle, CURLOPT_WRITEFUNCTION, &receiveBody);
-    set(handle, CURLOPT_WRITEDATA, &state);
-    set(handle, CURLOPT_HEADERFUNCTION, &receiveHeaderLine);
-    set(handle, CURLOPT_HEADERDATA, &state);
-    set(handle, CURLOPT_NOPROGRESS, 0L);
-    set(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    set(handle, CURLOPT_XFERINFODATA, &state);
+    options.set(CURLOPT_CONNECTTIMEOUT, idleSeconds);
+    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.set(CURLOPT_LOW_SPEED_TIME, idleSeconds);
+    options.set(CURLOPT_TIMEOUT_MS, static_cast<long>(bounds.time.count()));
+    options.set(CURLOPT_WRITEFUNCTION, &receiveBody);
+    options.set(CURLOPT_WRITEDATA, &state);
+    options.set(CURLOPT_HEADERFUNCTION, &receiveHeaderLine);
+    options.set(CURLOPT_HEADERDATA, &state);
+    options.set(CURLOPT_NOPROGRESS, 0L);
+    options.set(CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    options.set(CURLOPT_XFERINFODATA, &state);
 
     const bool withBody = sendsBody(request);
     if (withBody) {
@@ -384,15 +282,15 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
         // input by default.
         const bool empty = !request.body || request.body->empty();
         const char* bytes = empty ? "" : reinterpret_cast<const char*>(request.body->data());
-        set(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-            static_cast<curl_off_t>(empty ? 0 : request.body->size()));
-        set(handle, CURLOPT_POSTFIELDS, bytes);
+        options.set(CURLOPT_POSTFIELDSIZE_LARGE,
+                    static_cast<curl_off_t>(empty ? 0 : request.body->size()));
+        options.set(CURLOPT_POSTFIELDS, bytes);
     }
     if (request.method == "HEAD") {
         // A HEAD answer has no body; asked as a custom method libcurl would wait for one.
-        set(handle, CURLOPT_NOBODY, 1L);
+        options.set(CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET" || withBody) {
-        set(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        options.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
     std::vector<std::string> lines;
@@ -420,7 +318,10 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
         (void)headers.release();
         headers.reset(appended);
     }
-    set(handle, CURLOPT_HTTPHEADER, headers.get());
+    options.set(CURLOPT_HTTPHEADER, headers.get());
+    if (options.refusal() != CURLE_OK) {
+        return failed(optionError(options.refusal()));
+    }
 
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK) {
@@ -431,7 +332,10 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
         return failed(TransferError(TransferError::Code::failed, *state.decoder->problem()));
     }
     long status = 0;
-    (void)curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (const CURLcode read = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        read != CURLE_OK) {
+        return failed(transferError(read, nullptr));
+    }
     return Performed{Response{static_cast<int>(status), std::move(state.headers)}, std::nullopt};
 }
 

@@ -34,7 +34,9 @@ struct Request {
     std::vector<Header> headers{};
     std::optional<Bytes> body{};
     // How long the transfer may go without any progress (connecting, or bytes moving) before
-    // it fails; a transfer that keeps moving ends only at the session's time limit in all.
+    // it fails; a transfer that keeps moving ends only at the session's time limit in all. One
+    // of 0 or less, which would be none, or longer than libcurl holds (about 24 days), fails the
+    // transfer with `invalidRequest` before anything is sent.
     std::chrono::seconds idleTimeout{60};
 };
 
@@ -127,7 +129,8 @@ public:
         // How long a transfer may take in all, from connecting to its last byte, besides the idle
         // time-out of its request: a peer that sends a byte now and then would otherwise hold a
         // transfer for ever. A download may take longer than a body held in memory, as a large
-        // file over a slow line keeps moving for a long time.
+        // file over a slow line keeps moving for a long time. A transfer started under a limit
+        // of 0 or less, which would be none, fails with `invalidRequest` before anything is sent.
         std::chrono::milliseconds dataTimeLimit = std::chrono::minutes(10);
         std::chrono::milliseconds downloadTimeLimit = std::chrono::hours(1);
     };

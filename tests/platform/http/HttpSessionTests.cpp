@@ -240,6 +240,41 @@ TEST_F(HttpSessionTest, RefusesATransferEncodingThatDoesNotEndInChunkedOnce) {
     }
 }
 
+// libcurl reads a bound of 0 as none at all, refuses one below 0 or one it cannot hold and then
+// keeps none: each would let a silent server hold the transfer for ever.
+TEST_F(HttpSessionTest, TimeBoundsOfZeroOrLessOrBeyondLibcurlAreRefusedBeforeAnythingIsSent) {
+    server.route("/any", {.body = "answered"});
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    struct Case {
+        const char* trace;
+        seconds idleTimeout;
+        Session::Limits limits;
+        bool download = false;
+    };
+    const Session::Limits usual;
+    const Case cases[] = {
+        {"no idle time", seconds(0), usual},
+        {"a negative idle time", seconds(-5), usual},
+        {"an idle time of 30 days", seconds(30 * 24 * 3600), usual},
+        {"no time for data", seconds(60), {.dataTimeLimit = milliseconds(0)}},
+        {"a negative time for data", seconds(60), {.dataTimeLimit = milliseconds(-1)}},
+        {"no time for a download", seconds(60), {.downloadTimeLimit = milliseconds(0)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        const ScopedSessionLimits limits(c.limits);
+        Request request = get(server.url("/any"));
+        request.idleTimeout = c.idleTimeout;
+
+        const auto error = c.download ? download(request).outcome.error : fetch(request).error;
+
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), TransferError::Code::invalidRequest);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
 // A peer that keeps sending trailer lines after a chunked body, until the client stops reading
 // or ten seconds have passed.
 TEST_F(HttpSessionTest, EndlessTrailersFailTheTransferOnceAndStopTheReading) {
