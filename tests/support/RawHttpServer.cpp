@@ -10,16 +10,23 @@
 
 namespace {
 
-void readRequestHead(int socket) {
+// Waits (ten seconds at most) for the peer to send something or close the connection.
+bool awaitReadable(int socket) {
+    pollfd readable{socket, POLLIN, 0};
+    return ::poll(&readable, 1, 10000) == 1;
+}
+
+// Reads up to the head's end and no further: a request kept alive must stay whole.
+bool readRequestHead(int socket) {
     std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
-        if (count <= 0) {
-            return;
+    while (!head.ends_with("\r\n\r\n")) {
+        char byte = 0;
+        if (!awaitReadable(socket) || ::recv(socket, &byte, 1, 0) != 1) {
+            return false;
         }
-        head.append(buffer, static_cast<std::size_t>(count));
+        head += byte;
     }
+    return true;
 }
 
 }  // namespace
@@ -43,6 +50,21 @@ bool RawHttpServer::Connection::send(const std::string& bytes) const {
         sent_ += static_cast<std::uint64_t>(count);
     }
     return true;
+}
+
+bool RawHttpServer::Connection::readRequest() const {
+    return readRequestHead(socket_);
+}
+
+void RawHttpServer::Connection::awaitClose() const {
+    char buffer[4096];
+    while (awaitReadable(socket_) && ::recv(socket_, buffer, sizeof buffer, 0) > 0) {
+    }
+}
+
+bool RawHttpServer::Connection::resetOnClose() const {
+    const linger abort{1, 0};
+    return ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort) == 0;
 }
 
 RawHttpServer::RawHttpServer(std::function<void(const Connection&)> answer) {

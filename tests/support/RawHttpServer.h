@@ -11,8 +11,9 @@
 // answers no well-behaved server library sends (endless trailers, a broken framing).
 //
 // Each connection's request head is read and then handed, with the connection, to `answer`,
-// which writes with `send` until it is done or the peer stops reading; the connection closes
-// after it. One connection at a time. The server stops and joins when it goes out of scope.
+// which writes with `send` until it is done or the peer stops reading (and may read the next
+// request of a connection kept alive); the connection closes after it. One connection at a
+// time. The server stops and joins when it goes out of scope.
 //
 // Example:
 //   RawHttpServer server([](const RawHttpServer::Connection& peer) {
@@ -25,6 +26,14 @@ public:
         Connection(int socket, std::atomic<std::uint64_t>& sent) : socket_(socket), sent_(sent) {}
         // False once the peer has gone (or stopped reading for a second).
         bool send(const std::string& bytes) const;
+        // Reads the head of the next request on this connection; false when the peer closes it
+        // first or sends none for ten seconds.
+        bool readRequest() const;
+        // Sends nothing until the peer closes the connection, or for ten seconds at most.
+        void awaitClose() const;
+        // Ends the connection with a reset (RST) instead of an orderly close; false when the
+        // socket refuses.
+        bool resetOnClose() const;
 
     private:
         int socket_;

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <unistd.h>
 #include <utility>
 
-#include "platform/foundation/StandardFolders.h"
 #include "platform/http/ContentDecoder.h"
 #include "platform/http/RequestChecks.h"
+#include "platform/http/TemporaryFile.h"
 
 namespace platform::http {
 
@@ -82,6 +78,12 @@ struct TransferState {
     std::vector<Header> headers{};
     // The last response's body decoder, made when its first byte comes.
     std::unique_ptr<ContentDecoder> decoder{};
+    // libcurl's words on the error that ended the transfer; it writes them once, at the first
+    // error, also one it then recovers from by sending the request again.
+    char detail[CURL_ERROR_SIZE] = {};
+    // Whether `detail` was written before a request went out again, and so tells of an error
+    // recovered from rather than of the one that ends the transfer.
+    bool detailRecovered = false;
 };
 
 // The header lines of every response of one transfer (redirects, interim answers and the
@@ -198,6 +200,12 @@ std::size_t receiveHeaderLine(char* bytes, std::size_t size, std::size_t count,
     return length;
 }
 
+int noteRequestStart(void* user, char*, char*, int, int) noexcept {
+    auto* state = static_cast<TransferState*>(user);
+    state->detailRecovered = state->detail[0] != '\0';
+    return CURL_PREREQFUNC_OK;
+}
+
 int reportProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
     return static_cast<TransferState*>(user)->task.isCancelled() ? 1 : 0;
 }
@@ -251,14 +259,15 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
         return failed(TransferError(TransferError::Code::failed, "The transfer could not start"));
     }
     TransferState state{task, std::move(body), bounds.bodySize};
-    char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
     Options options(handle);
     options.set(CURLOPT_URL, request.url.string().c_str());
     options.set(CURLOPT_PROTOCOLS_STR, kServedProtocols);
     options.set(CURLOPT_REDIR_PROTOCOLS_STR, kServedProtocols);
     options.set(CURLOPT_NOSIGNAL, 1L);
-    options.set(CURLOPT_ERRORBUFFER, detail);
+    options.set(CURLOPT_ERRORBUFFER, state.detail);
+    options.set(CURLOPT_PREREQFUNCTION, &noteRequestStart);
+    options.set(CURLOPT_PREREQDATA, &state);
     options.set(CURLOPT_FOLLOWLOCATION, 1L);
     options.set(CURLOPT_MAXREDIRS, kMaximumRedirects);
     options.set(CURLOPT_ACCEPT_ENCODING, kDecodedContentCodings);
@@ -325,8 +334,9 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
 
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK) {
-        return failed(state.refusal ? refusalError(*state.refusal, state)
-                                    : transferError(code, detail));
+        return failed(state.refusal
+                          ? refusalError(*state.refusal, state)
+                          : transferError(code, state.detailRecovered ? nullptr : state.detail));
     }
     if (state.decoder && !state.decoder->finish()) {
         return failed(TransferError(TransferError::Code::failed, *state.decoder->problem()));
@@ -338,54 +348,6 @@ Performed perform(const Request& request, const Task& task, const Bounds& bounds
     }
     return Performed{Response{static_cast<int>(status), std::move(state.headers)}, std::nullopt};
 }
-
-// The session's temporary copy of a download (mode 0600), removed when it goes. Made in the
-// temporary folder and never in the current one: when that folder is missing, there is none.
-class TemporaryFile {
-public:
-    TemporaryFile() {
-        std::string pattern = (temporaryFolder() / "orbin-download-XXXXXX").native();
-        const int descriptor = ::mkstemp(pattern.data());
-        if (descriptor < 0) {
-            return;
-        }
-        file_ = ::fdopen(descriptor, "wb");
-        if (file_ == nullptr) {
-            ::close(descriptor);
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFile() {
-        close();
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool isOpen() const { return file_ != nullptr; }
-    const std::filesystem::path& path() const { return path_; }
-
-    bool write(const char* bytes, std::size_t count) {
-        return std::fwrite(bytes, 1, count, file_) == count;
-    }
-
-    // True when every byte reached the file.
-    bool close() {
-        if (file_ == nullptr) {
-            return false;
-        }
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        return closed;
-    }
-
-private:
-    std::FILE* file_ = nullptr;
-    std::filesystem::path path_;
-};
 
 // Whatever fails on the way (memory included), the completion runs once, after the outcome is
 // complete, and outside the work that could throw.

@@ -53,7 +53,9 @@ struct Response {
 
 // A transfer that failed before it had a whole answer: no connection, a time-out, a cancel, a
 // request refused before anything was sent, a download's temporary file that could not be made
-// or written (`storageFailed`).
+// or written (`storageFailed`). Its description tells of the error that ended the transfer,
+// never of one met earlier and recovered from (a connection kept alive that the server reset,
+// tried again on a new one).
 class TransferError : public Error {
 public:
     enum class Code { cannotConnect, timedOut, cancelled, invalidRequest, storageFailed, failed };

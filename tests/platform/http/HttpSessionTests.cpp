@@ -353,6 +353,34 @@ TEST_F(HttpSessionTest, TheTimeOutEndsOnlyTransfersWithoutProgress) {
     EXPECT_EQ(textOf(*slow.data), "abcde");
 }
 
+// libcurl keeps the first error it meets in a transfer, also one it recovers from: here the
+// reset of a connection kept alive after a redirect, which it retries on a new connection that
+// then stays silent.
+TEST_F(HttpSessionTest, ATimeOutIsDescribedAsOneAfterAnErrorRecoveredFrom) {
+    std::atomic<int> connections{0};
+    std::atomic<bool> reset{false};
+    RawHttpServer server([&](const RawHttpServer::Connection& peer) {
+        if (++connections == 1) {
+            if (peer.send("HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n") &&
+                peer.readRequest()) {
+                reset = peer.resetOnClose();
+            }
+            return;
+        }
+        peer.awaitClose();
+    });
+    Request request = get(server.url("/first"));
+    request.idleTimeout = std::chrono::seconds(1);
+
+    const auto outcome = fetch(request);
+
+    EXPECT_TRUE(reset.load());
+    EXPECT_EQ(connections.load(), 2);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code(), TransferError::Code::timedOut);
+    EXPECT_EQ(outcome.error->localizedDescription(), "Timeout was reached");
+}
+
 // A peer that sends a byte now and then never trips the idle time-out; the time limit in all
 // ends such a transfer, and a download's temporary file goes with it.
 TEST_F(HttpSessionTest, TransfersEndAtTheirTimeLimitHoweverTheyKeepMoving) {
