@@ -22,12 +22,6 @@
 namespace {
 
 using namespace session_testing;
-using platform::Url;
-using platform::http::Bytes;
-using platform::http::DataOutcome;
-using platform::http::Request;
-using platform::http::Session;
-using platform::http::TransferError;
 
 TEST_F(HttpSessionTest, SendsMethodHeadersInOrderAndBody) {
     server.route("/echo", {.status = 201, .headers = {{"X-Answer", "42"}}, .body = "made"});
@@ -142,7 +136,11 @@ TEST_F(HttpSessionTest, RefusesHeadersAndMethodsThatCouldSplitTheRequest) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(HttpSessionTest, RefusesALengthThatIsNotTheBodysBeforeSendingAnything) {
+// A framing that is not the body's would make the server take part of the body, or the start of
+// what follows, as a request of its own. A transfer coding after "chunked", or none, leaves the
+// body's end to each server's own reading: libcurl would add a length of its own beside it, or
+// chunk a body the header says is coded otherwise.
+TEST_F(HttpSessionTest, RefusesAFramingThatIsNotTheBodysBeforeSendingAnything) {
     server.route("/any", {});
     struct Case {
         const char* trace;
@@ -168,8 +166,23 @@ TEST_F(HttpSessionTest, RefusesALengthThatIsNotTheBodysBeforeSendingAnything) {
          {{"Content-Length", "3"}, {"Transfer-Encoding", "chunked"}},
          body,
          true},
+        {"a coding other than chunked", "POST", {{"Transfer-Encoding", "gzip"}}, body, true},
+        {"identity", "POST", {{"Transfer-Encoding", "identity"}}, body, true},
+        {"chunked then gzip", "POST", {{"Transfer-Encoding", "chunked, gzip"}}, body, true},
+        {"chunked twice", "POST", {{"Transfer-Encoding", "chunked, chunked"}}, body, true},
+        {"an empty coding", "POST", {{"transfer-encoding", "gzip, , chunked"}}, body, true},
+        {"no coding", "POST", {{"Transfer-Encoding", ""}}, body, true},
+        {"a later line",
+         "POST",
+         {{"Transfer-Encoding", "chunked"}, {"Transfer-Encoding", "gzip"}},
+         body,
+         true},
+        {"a coding's parameter", "POST", {{"Transfer-Encoding", "chunked;q=1"}}, body, true},
+        {"no body to chunk", "DELETE", {{"Transfer-Encoding", "chunked"}}, std::nullopt, true},
         {"the body's length", "POST", {{"Content-Length", "3"}}, body, false},
         {"zero without a body", "GET", {{"Content-Length", "0"}}, std::nullopt, false},
+        {"chunked", "POST", {{"Transfer-Encoding", "chunked"}}, body, false},
+        {"chunked in any case", "POST", {{"Transfer-Encoding", " Chunked\t"}}, body, false},
     };
     std::size_t sent = 0;
     for (const Case& c : cases) {
@@ -185,56 +198,12 @@ TEST_F(HttpSessionTest, RefusesALengthThatIsNotTheBodysBeforeSendingAnything) {
         } else {
             EXPECT_FALSE(outcome.error);
             ++sent;
-        }
-        EXPECT_EQ(server.requests().size(), sent);
-    }
-    EXPECT_EQ(server.requests().front().body, "abc");
-}
-
-// A coding after "chunked", or none, leaves the body's end to each server's own reading: libcurl
-// would add a length of its own beside it, or chunk a body the header says is coded otherwise.
-TEST_F(HttpSessionTest, RefusesATransferEncodingThatDoesNotEndInChunkedOnce) {
-    server.route("/any", {});
-    using Headers = std::vector<platform::http::Header>;
-    struct Case {
-        const char* trace;
-        Headers headers;
-        bool refused;
-        const char* method = "POST";
-    };
-    const Case cases[] = {
-        {"gzip", {{"Transfer-Encoding", "gzip"}}, true},
-        {"identity", {{"Transfer-Encoding", "identity"}}, true},
-        {"chunked then gzip", {{"Transfer-Encoding", "chunked, gzip"}}, true},
-        {"chunked twice", {{"Transfer-Encoding", "chunked, chunked"}}, true},
-        {"an empty coding", {{"transfer-encoding", "gzip, , chunked"}}, true},
-        {"no coding", {{"Transfer-Encoding", ""}}, true},
-        {"a later line", {{"Transfer-Encoding", "chunked"}, {"Transfer-Encoding", "gzip"}}, true},
-        {"a parameter", {{"Transfer-Encoding", "chunked;q=1"}}, true},
-        {"no body to chunk", {{"Transfer-Encoding", "chunked"}}, true, "DELETE"},
-        {"chunked", {{"Transfer-Encoding", "chunked"}}, false},
-        {"any case and white space", {{"Transfer-Encoding", " Chunked\t"}}, false},
-    };
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.trace);
-        Request request = get(server.url("/any"));
-        request.method = c.method;
-        request.headers = c.headers;
-        if (std::string_view(c.method) == "POST") {
-            request.body = Bytes{'a', 'b', 'c'};
-        }
-
-        const auto outcome = fetch(request);
-
-        if (c.refused) {
-            ASSERT_TRUE(outcome.error);
-            EXPECT_EQ(outcome.error->code(), TransferError::Code::invalidRequest);
-        } else {
-            EXPECT_FALSE(outcome.error);
-            ++sent;
-            EXPECT_EQ(server.requests().back().body, "abc");
-            EXPECT_TRUE(server.requests().back().values("Content-Length").empty());
+            const auto received = server.requests().back();
+            EXPECT_EQ(received.body, c.body ? textOf(*c.body) : "");
+            EXPECT_EQ(received.values("Content-Length").size() +
+                          received.values("Transfer-Encoding").size(),
+                      1u)
+                << "one framing";
         }
         EXPECT_EQ(server.requests().size(), sent);
     }
