@@ -19,6 +19,9 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev
   # the content codings of HTTP answers, decoded by the session so that one cut short fails
   libzstd-dev libbrotli-dev
+  # a font with the CJK characters the views draw (the problem bullet "・") for the desktops
+  # that have none: the smallest Debian font that covers them
+  fonts-wqy-microhei
   # face detection in thumbnails: OpenCV's object detection and its cascade files
   libopencv-objdetect-dev opencv-data
   # independent peers and fonts used by the tests; strace injects failing system calls

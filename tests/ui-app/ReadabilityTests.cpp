@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "support/DrawnContrast.h"
@@ -157,6 +161,80 @@ TEST_P(ReadableWindowTest, TheErrorDialogsButtonShowsItsFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QWidget* card = close()->parentWidget()->parentWidget();
     expectFocusShows(*close(), *card);
+}
+
+// The characters of `text` that no installed font has a glyph for: Qt falls back from `font`
+// through every font the system offers, and draws an empty box (glyph 0) only when none has one.
+QString charactersWithoutGlyph(const QString& text, const QFont& font) {
+    QString missing;
+    for (const char32_t character : text.toUcs4()) {
+        const QString shown = QString::fromUcs4(&character, 1);
+        if (shown.trimmed().isEmpty()) {
+            continue;
+        }
+        QTextLayout layout(shown, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            if (run.glyphIndexes().contains(0u)) {
+                missing += shown;
+            }
+        }
+    }
+    return missing;
+}
+
+// Every text drawn under `view`, with the font it is drawn in; there is at least one.
+void expectEveryCharacterHasAGlyph(const QWidget& view) {
+    int texts = 0;
+    for (const QWidget* widget : view.findChildren<QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            text = label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            text = button->text();
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+            text = edit->text() + edit->placeholderText();
+        } else if (const auto* lines = dynamic_cast<const LineLimitedLabel*>(widget)) {
+            text = lines->text();
+        }
+        if (text.isEmpty() || !widget->isVisible()) {
+            continue;
+        }
+        ++texts;
+        EXPECT_EQ(charactersWithoutGlyph(text, widget->font()), QString())
+            << "no installed font shows these characters of \"" << text.toStdString() << "\"";
+    }
+    EXPECT_GT(texts, 0);
+}
+
+// A character no font shows is drawn as an empty box: every text of every view, the problem
+// bullet "・" among them, has a font that shows it.
+TEST_F(MainWindowTest, EveryCharacterTheViewsDrawHasAFontThatShowsIt) {
+    accept("Roll-out", {.team = {{"Anna"}, {"Bert"}}});
+    processEvents();
+    expectEveryCharacterHasAGlyph(mainView());
+
+    engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
+        .currency = "USD instead of EUR",
+        .dialyWorkingHours = "7.5 instead of 8.0",
+        .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"},
+        .calendars = std::vector<std::string>{"2024-05-08 is a working day"},
+        .datePolicy = "Tasks on all days",
+        .linkType = "Simple list"});
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    expectEveryCharacterHasAGlyph(*sheet());
+    QTest::mouseClick(sheet()->findChild<QWidget*>("problemsCloseButton"), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
+
+    mainView().outputPane()->savedOrbFile()->change(std::string("/home/anna/Plans/Plan.orb"));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    events_.failurePresentRequest()->sendOnMain("Failed to open Orbin app");
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return sheet()->findChild<QWidget*>("errorCloseButton") != nullptr; }));
+    processEvents();
+    expectEveryCharacterHasAGlyph(*sheet());
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ReadableWindowTest, testing::ValuesIn(kAppearances),
