@@ -188,10 +188,13 @@ ScopedApplicationPalette::~ScopedApplicationPalette() {
 std::vector<TextElement> textElements(const QWidget& view,
                                       const std::vector<const QWidget*>& customTexts) {
     std::vector<TextElement> elements;
+    // A text that the edge of a scroll area cuts is read once scrolled to: what shows of it
+    // there lies beside that edge and what is drawn on it (a focus ring), not on its own.
     const auto add = [&](const QWidget& widget, const QRect& rect,
                          std::optional<QRect> handle = std::nullopt) {
         const QRect shown = inView(view, widget, rect);
-        if (isShown(view, widget) && !shown.isEmpty()) {
+        const bool cutInHeight = !handle && shown.height() < rect.height();
+        if (isShown(view, widget) && !shown.isEmpty() && !cutInHeight) {
             if (handle) {
                 handle = inView(view, widget, *handle);
             }

@@ -63,7 +63,8 @@ struct TextElement {
 
 // Every visible text element under `view`: labels, buttons and radio buttons (their text
 // only), line edits (their text or placeholder), lists (their rows) and scroll bars (their
-// handle and groove); and `customTexts`, widgets that draw text of their own, whole.
+// handle and groove); and `customTexts`, widgets that draw text of their own, whole. A text
+// cut in height by what holds it (a row at the edge of a scroll area) is left out.
 std::vector<TextElement> textElements(const QWidget& view,
                                       const std::vector<const QWidget*>& customTexts = {});
 
