@@ -1,10 +1,26 @@
 #include "support/QtApplicationTest.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+
+void useOffscreenScreen(const OffscreenScreen& screen) {
+    const std::filesystem::path configuration =
+        std::filesystem::path(std::getenv("TMPDIR")) / "screens.json";
+    std::ofstream(configuration) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )"
+                                 << screen.width << R"(, "height": )" << screen.height
+                                 << R"(, "dpr": )" << screen.devicePixelRatio
+                                 << R"(, "logicalDpi": )" << screen.logicalDpi
+                                 << R"(, "logicalBaseDpi": 96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration.string()).c_str(), 1);
+}
 
 void ensureQtApplication() {
     if (QCoreApplication::instance() != nullptr) {

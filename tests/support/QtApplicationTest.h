@@ -5,6 +5,19 @@
 
 #include "support/DispatchTest.h"
 
+// One screen of the offscreen platform: its size in physical pixels, its scale (device pixel
+// ratio) and the dots per inch that fonts are sized for.
+struct OffscreenScreen {
+    int width = 1920;
+    int height = 1080;
+    double devicePixelRatio = 1;
+    int logicalDpi = 96;
+};
+
+// Has the offscreen platform, when the application starts after this call, show `screen` as
+// its only screen. The configuration is written to the test's sandbox.
+void useOffscreenScreen(const OffscreenScreen& screen);
+
 // Makes the process's one QApplication (on the offscreen platform under CTest) if there is none
 // yet; it lives until the process ends. Tests that must queue work before it exists call it
 // themselves.

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include <QDialog>
 #include <QLabel>
@@ -12,6 +9,7 @@
 #include <QSettings>
 
 #include "support/FileTestHelpers.h"
+#include "support/QtApplicationTest.h"
 #include "ui-app/AppDelegate.h"
 #include "ui-app/CombineViewTest.h"
 #include "ui-app/MainView.h"
@@ -21,18 +19,11 @@
 // with the window frames kept in the test's own settings folder.
 class MainWindowTest : public CombineViewTest {
 protected:
-    // The screen in physical pixels and its scale.
-    virtual std::string screenSize() const { return R"("width": 1920, "height": 1080, "dpr": 1)"; }
-    // The dots per inch fonts are sized for.
-    virtual int logicalDpi() const { return 96; }
+    // The screen the window starts on.
+    virtual OffscreenScreen screen() const { return {}; }
 
     void SetUp() override {
-        const std::filesystem::path screens =
-            test_files::put(test_files::sandbox() / "screens.json",
-                            R"({"screens": [{"name": "screen", "x": 0, "y": 0, "logicalDpi": )" +
-                                std::to_string(logicalDpi()) + R"(, "logicalBaseDpi": 96, )" +
-                                screenSize() + "}]}");
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
+        useOffscreenScreen(screen());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((test_files::sandbox() / "config").string()));
         CombineViewTest::SetUp();

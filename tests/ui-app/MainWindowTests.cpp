@@ -65,8 +65,8 @@ TEST_F(MainWindowTest, ThePanesShareExtraWidth) {
 // A 1280 × 800 screen at 150 % leaves 853 × 533 logical pixels, less the desktop's panels.
 class SmallScreenMainWindowTest : public MainWindowTest {
 protected:
-    std::string screenSize() const override {
-        return R"("width": 1280, "height": 800, "dpr": 1.5)";
+    OffscreenScreen screen() const override {
+        return {.width = 1280, .height = 800, .devicePixelRatio = 1.5};
     }
 };
 
@@ -136,8 +136,9 @@ TEST_F(SmallScreenMainWindowTest, ContentThatAppearsChangesNoSize) {
 // half as large again in its pixels.
 class LargeDpiMainWindowTest : public SmallScreenMainWindowTest {
 protected:
-    std::string screenSize() const override { return R"("width": 1280, "height": 800, "dpr": 1)"; }
-    int logicalDpi() const override { return 144; }
+    OffscreenScreen screen() const override {
+        return {.width = 1280, .height = 800, .logicalDpi = 144};
+    }
 };
 
 TEST_F(LargeDpiMainWindowTest, ContentThatAppearsChangesNoSize) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@
 #include "platform/qt/Binding.h"
 #include "reactive/LxRxToogleState.h"
 #include "support/QtApplicationTest.h"
+#include "support/ViewRendering.h"
 #include "ui-kit/LxAnimation.h"
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxDialog.h"
@@ -70,6 +73,9 @@ protected:
                          [this, makeButtons](const platform::qt::Dismiss& dismiss) {
                              ++builds_;
                              auto* message = new QLabel(QString::fromStdString(*state_->value()));
+                             if (styleMessage_) {
+                                 styleMessage_(*message);
+                             }
                              message_ = message;
                              std::vector<QWidget*> actions;
                              for (const auto& button :
@@ -109,6 +115,8 @@ protected:
         }
     };
 
+    // Styles each card's message when set.
+    std::function<void(QLabel&)> styleMessage_;
     const std::shared_ptr<LxRxToogleState<std::string>> state_ =
         LxRxToogleState<std::string>::create();
     std::unique_ptr<QWidget> window_;
@@ -237,6 +245,110 @@ TEST_F(LxDialogTest, TheCardsCornersAreAntialiased) {
         EXPECT_GE(between, 1);
     }
 }
+
+// The dialog on a screen of the scale given: at 1.25, 1.5 and 2 the card is drawn at the
+// screen's resolution, as at 1. The message is red on a white ground it fills itself, as an
+// error card's is.
+class ScaledLxDialogTest : public LxDialogTest, public testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        useOffscreenScreen({.width = 1600, .height = 1000, .devicePixelRatio = GetParam()});
+        LxDialogTest::SetUp();
+        ASSERT_EQ(window_->devicePixelRatio(), GetParam());
+        styleMessage_ = [](QLabel& message) {
+            QPalette palette = message.palette();
+            palette.setColor(QPalette::WindowText, Qt::red);
+            palette.setColor(QPalette::Window, Qt::white);
+            message.setPalette(palette);
+            message.setAutoFillBackground(true);
+            message.setContentsMargins(8, 8, 8, 8);
+        };
+    }
+
+    // `rect` of the host in the picture's pixels, grown by a pixel for the edges that fall
+    // between two of them.
+    QRect inPicture(const QRect& rect) const {
+        const double scale = GetParam();
+        return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale,
+                      rect.height() * scale)
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    }
+
+    static bool isRedInk(QRgb pixel) {
+        return qRed(pixel) > 150 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
+    }
+};
+
+// A card pictured at 1 and tiled over its area shows its message several times, cut.
+TEST_P(ScaledLxDialogTest, TheMessageShowsOnceAndWhole) {
+    makeHost();
+    state_->change("Failed to save!");
+    processEvents();
+    const QImage picture = host_->grab().toImage();
+    ASSERT_EQ(picture.devicePixelRatio(), GetParam());
+    const QImage alone = message_->grab().toImage();
+    int inkAlone = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            inkAlone += isRedInk(alone.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(inkAlone, 20);
+
+    const QRect message = inPicture(inHost(message_));
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (isRedInk(picture.pixel(x, y))) {
+                (message.contains(x, y) ? inside : outside) += 1;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "the message shows beside or below itself";
+    EXPECT_NEAR(inside, inkAlone, inkAlone * 0.15) << "the message is not shown whole, once";
+    keepPicture(picture, "dialog-card-scale-" + QString::number(GetParam()).toStdString());
+}
+
+// The top corners lie on the message, which fills its own ground, the bottom ones on the
+// button; whatever lies under them, the backdrop shows around all four alike. The host is
+// black on the left and white on the right, so each top corner is compared with the bottom
+// corner below it, mirrored.
+TEST_P(ScaledLxDialogTest, TheCardsFourCornersShowTheBackdropAlike) {
+    makeHost();
+    state_->change("Failed to save!");
+    processEvents();
+    const QImage picture = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect card = inPicture(inHost(card_)).adjusted(1, 1, -1, -1);
+    const double radius = 12 * GetParam();
+    int compared = 0;
+    for (int dy = 0; dy < radius; ++dy) {
+        for (int dx = 0; dx < radius; ++dx) {
+            // Well outside the arc of the corner, in any of the four.
+            if (std::hypot(radius - dx, radius - dy) < radius + 2) {
+                continue;
+            }
+            for (const auto& [top, bottom] :
+                 {std::pair{QPoint(card.left() + dx, card.top() + dy),
+                            QPoint(card.left() + dx, card.bottom() - dy)},
+                  std::pair{QPoint(card.right() - dx, card.top() + dy),
+                            QPoint(card.right() - dx, card.bottom() - dy)}}) {
+                const QRgb above = picture.pixel(top);
+                const QRgb below = picture.pixel(bottom);
+                ++compared;
+                EXPECT_NEAR(qGray(above), qGray(below), 6)
+                    << "at " << dx << "," << dy << " from the corner";
+            }
+        }
+    }
+    EXPECT_GT(compared, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledLxDialogTest, testing::Values(1.0, 1.25, 1.5, 2.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return "x" + std::to_string(static_cast<int>(info.param * 100));
+                         });
 
 TEST_F(LxDialogTest, AnimatedPresentationEndsWithTheLiveCardAndSurvivesTheHostGoing) {
     LxAnimation::setEnabled(true);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <QEvent>
 #include <QGraphicsEffect>
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -39,7 +42,9 @@ void DialogVeil::paintEvent(QPaintEvent*) {
 namespace {
 
 // Draws the frame, children included, through a rounded shape filled antialiased: a widget
-// mask or a clip keeps or drops whole pixels, and so steps the corners.
+// mask or a clip keeps or drops whole pixels, and so steps the corners. The shape is laid over
+// the picture of the frame in an image of that picture's own resolution: a texture brush
+// would scale a picture of a scaled screen once more, and tile it.
 class RoundedCornersEffect final : public QGraphicsEffect {
 protected:
     void draw(QPainter* painter) override {
@@ -48,23 +53,55 @@ protected:
         if (picture.isNull()) {
             return;
         }
-        const QSizeF size = picture.deviceIndependentSize();
-        QBrush brush(picture);
-        QTransform placement = QTransform::fromTranslate(offset.x(), offset.y());
-        placement.scale(1 / picture.devicePixelRatio(), 1 / picture.devicePixelRatio());
-        brush.setTransform(placement);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(brush);
-        painter->drawPath(roundedPath(QRectF(offset, size)));
-        painter->restore();
+        QImage rounded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        rounded.setDevicePixelRatio(picture.devicePixelRatio());
+        rounded.fill(Qt::transparent);
+        QPainter shape(&rounded);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.fillPath(roundedPath(QRectF(QPointF(0, 0), picture.deviceIndependentSize())),
+                       Qt::black);
+        shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        shape.drawPixmap(0, 0, picture);
+        shape.end();
+        painter->drawImage(offset, rounded);
     }
 };
 
 }  // namespace
 
-DialogCardFrame::DialogCardFrame(QWidget* parent) : QWidget(parent) {
+// Qt takes a widget that fills its own background for opaque and leaves what lies under it
+// unpainted, effects or not: under the card's rounded corners would show whatever the screen
+// held there before. The card's widgets have their backgrounds filled here instead, as their
+// painting starts, and count as transparent.
+class DialogCardFrame::BackgroundFiller final : public QObject {
+public:
+    using QObject::QObject;
+
+    void takeOver(QWidget& card) {
+        QList<QWidget*> widgets = card.findChildren<QWidget*>();
+        widgets.prepend(&card);
+        for (QWidget* widget : widgets) {
+            if (widget->autoFillBackground()) {
+                widget->setAutoFillBackground(false);
+                widget->installEventFilter(this);
+            }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QPainter painter(widget);
+            painter.fillRect(static_cast<QPaintEvent*>(event)->rect(),
+                             widget->palette().brush(widget->backgroundRole()));
+        }
+        return false;
+    }
+};
+
+DialogCardFrame::DialogCardFrame(QWidget* parent)
+    : QWidget(parent), backgrounds_(new BackgroundFiller(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -79,6 +116,7 @@ void DialogCardFrame::setCard(QWidget* card) {
     }
     card_ = card;
     if (card_ != nullptr) {
+        backgrounds_->takeOver(*card_);
         layout()->addWidget(card_);
         card_->show();
     }

@@ -25,7 +25,9 @@ private:
 };
 
 // Holds the card and draws it, its children included, in a rounded rectangle with antialiased
-// corners.
+// corners, at the resolution of the screen it is on. The card's widgets that fill their own
+// backgrounds keep their look, but the frame fills those backgrounds for them, so that whatever
+// lies behind the card is drawn around its corners.
 class DialogCardFrame final : public QWidget {
 public:
     explicit DialogCardFrame(QWidget* parent);
@@ -36,6 +38,9 @@ public:
     QWidget* card() const { return card_; }
 
 private:
+    class BackgroundFiller;
+
+    BackgroundFiller* backgrounds_;
     QWidget* card_ = nullptr;
 };
 
