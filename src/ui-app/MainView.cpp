@@ -178,11 +178,13 @@ QWidget* makeErrorMessageDialog(const std::string& message, std::function<void()
     text->setFixedWidth(kMessageWidth);
     const int padding = lx::defaultPadding(text);
     text->setContentsMargins(padding, padding, padding, padding);
-    lx::setTextColor(text,
-                     lx::readableTextColor(LxColor::systemRed(), LxColor::systemBackground()));
-    QPalette background = text->palette();
-    background.setColor(QPalette::Window, LxColor::systemBackground());
-    text->setPalette(background);
+    lx::followAppearance(text, [text] {
+        lx::setTextColor(text,
+                         lx::readableTextColor(LxColor::systemRed(), LxColor::systemBackground()));
+        QPalette background = text->palette();
+        background.setColor(QPalette::Window, LxColor::systemBackground());
+        text->setPalette(background);
+    });
     text->setAutoFillBackground(true);
 
     QWidget* close =

@@ -63,8 +63,9 @@ OutputProfileSegmentView::OutputProfileSegmentView(const QString& title, QWidget
     layout->setContentsMargins(kSegmentHorizontalPadding, kSegmentVerticalPadding,
                                kSegmentHorizontalPadding, kSegmentVerticalPadding);
     QLabel* label = lx::verbatimLabel(title);
-    lx::setTextColor(label,
-                     lx::readableTextColor(LxColor::secondaryLabel(), LxColor::systemBackground()));
+    lx::followTextColor(label, [] {
+        return lx::readableTextColor(LxColor::secondaryLabel(), LxColor::systemBackground());
+    });
     layout->addWidget(label);
     layout->addStretch(1);
 }

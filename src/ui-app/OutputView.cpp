@@ -60,19 +60,21 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
     auto* success = new QLabel(localized("Projects combined successfully"));
     success->setTextFormat(Qt::PlainText);
     success->setAlignment(Qt::AlignHCenter);
-    lx::setTextColor(success,
-                     lx::readableTextColor(LxColor::systemGreen(), lx::sheetBackground(this)));
+    lx::followTextColor(success, [this] {
+        return lx::readableTextColor(LxColor::systemGreen(), lx::sheetBackground(this));
+    });
     // A path has few blanks to break at: it wraps anywhere, on as many lines as it needs.
     auto* path =
         new LineLimitedLabel(text(urlString_), std::numeric_limits<int>::max(), Qt::ElideNone);
     path->setObjectName("savedFilePath");
     path->setAlignment(Qt::AlignHCenter);
-    QFont light = path->font();
+    QFont light;
     light.setWeight(QFont::Light);
     path->setFont(light);
-    lx::setTextColor(path,
-                     lx::readableTextColor(LxColor::tertiaryLabel(), lx::sheetBackground(this),
-                                           lx::kLightTextInkContrast));
+    lx::followTextColor(path, [this] {
+        return lx::readableTextColor(LxColor::tertiaryLabel(), lx::sheetBackground(this),
+                                     lx::kLightTextInkContrast);
+    });
 
     auto* reveal = makeButton("Show in Folder", "revealInFinderButton");
     connect(reveal, &QPushButton::clicked, this, [this] { revealInFinder(); });

@@ -136,9 +136,10 @@ QLabel* SourceProjectListView::makeHint() {
     auto* hint = new QLabel(localized("Please drop .orb files here"));
     hint->setObjectName("sourcesDropHint");
     hint->setTextFormat(Qt::PlainText);
-    hint->setFont(lx::footnoteFont());
-    lx::setTextColor(hint,
-                     lx::readableTextColor(LxColor::tertiaryLabel(), LxColor::systemBackground()));
+    lx::followAppearance(hint, [hint] { hint->setFont(lx::footnoteFont()); });
+    lx::followTextColor(hint, [] {
+        return lx::readableTextColor(LxColor::tertiaryLabel(), LxColor::systemBackground());
+    });
     const int padding = lx::defaultPadding(this);
     hint->setContentsMargins(padding, padding, padding, padding);
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -147,16 +148,15 @@ QLabel* SourceProjectListView::makeHint() {
 
 // Sources are appended and cleared, so the rows kept are a leading run of the shown ones.
 void SourceProjectListView::showProjects(const std::vector<CombineSource::Project>& projects) {
-    const SourceProjectRowColours colours = SourceProjectRowColours::current();
     std::size_t kept = 0;
     while (kept < shownRows_.size() && kept < projects.size() &&
-           shownRows_[kept]->shows(projects[kept], colours)) {
+           shownRows_[kept]->shows(projects[kept])) {
         ++kept;
     }
     removeItemsFrom(rows_, static_cast<int>(kept));
     shownRows_.resize(kept);
     for (std::size_t row = kept; row < projects.size(); ++row) {
-        shownRows_.push_back(new SourceProjectRowView(projects[row], colours));
+        shownRows_.push_back(new SourceProjectRowView(projects[row]));
         rows_->addWidget(shownRows_.back());
     }
     rows_->addStretch(1);
@@ -201,19 +201,12 @@ bool SourceProjectListView::takeAsCopy(QDropEvent* event) const {
     return true;
 }
 
-SourceProjectRowColours SourceProjectRowColours::current() {
-    return {.number = lx::readableTextColor(LxColor::secondaryLabel(), LxColor::systemBackground()),
-            .path = lx::readableTextColor(LxColor::tertiaryLabel(), LxColor::systemBackground())};
-}
-
 SourceProjectRowView::SourceProjectRowView(const CombineSource::Project& sourceProject,
-                                           const SourceProjectRowColours& colours,
                                            QWidget* parent)
     : QWidget(parent),
       index_(sourceProject.index),
       url_(sourceProject.url),
-      name_(sourceProject.orbProject->name()),
-      colours_(colours) {
+      name_(sourceProject.orbProject->name()) {
     setObjectName("sourceProjectRow");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kRowHorizontalPadding, kRowVerticalPadding, kRowHorizontalPadding,
@@ -223,7 +216,9 @@ SourceProjectRowView::SourceProjectRowView(const CombineSource::Project& sourceP
     auto* firstLine = new QHBoxLayout;
     auto* number = new QLabel(localized("#%1").arg(sourceProject.index + 1));
     number->setTextFormat(Qt::PlainText);
-    lx::setTextColor(number, colours.number);
+    lx::followTextColor(number, [] {
+        return lx::readableTextColor(LxColor::secondaryLabel(), LxColor::systemBackground());
+    });
     firstLine->addWidget(number, 0, Qt::AlignTop);
     // Wrapped, so that a long name cannot widen the fixed-width pane.
     QLabel* name = lx::verbatimLabel(QString::fromStdString(name_));
@@ -235,12 +230,13 @@ SourceProjectRowView::SourceProjectRowView(const CombineSource::Project& sourceP
         QFile::decodeName(QByteArray::fromStdString(sourceProject.url.string())), 1,
         Qt::ElideMiddle);
     path->setObjectName("sourceProjectPath");
-    lx::setTextColor(path, colours.path);
+    lx::followTextColor(path, [] {
+        return lx::readableTextColor(LxColor::tertiaryLabel(), LxColor::systemBackground());
+    });
     layout->addWidget(path);
 }
 
-bool SourceProjectRowView::shows(const CombineSource::Project& sourceProject,
-                                 const SourceProjectRowColours& colours) const {
+bool SourceProjectRowView::shows(const CombineSource::Project& sourceProject) const {
     return sourceProject.index == index_ && sourceProject.url == url_ &&
-           sourceProject.orbProject->name() == name_ && colours == colours_;
+           sourceProject.orbProject->name() == name_;
 }

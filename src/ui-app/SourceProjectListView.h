@@ -1,13 +1,12 @@
 #pragma once
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QColor>
 #include <QWidget>
 
 #include "app/manager/CombineManager.h"
@@ -64,7 +63,7 @@ private:
     QWidget* makeHeader();
     QWidget* makeRowList();
     QLabel* makeHint();
-    // Rows that show the same source in the same colours stay; the rest are built anew.
+    // Rows that show the same source stay; the rest are built anew.
     void showProjects(const std::vector<CombineSource::Project>& projects);
     void clearSources();
     // Accepts a drag or drop as a copy when the pane takes it, else ignores it.
@@ -80,29 +79,19 @@ private:
     bool resultArrivedWhileShown_ = false;
 };
 
-// The inks of a row's number and path, readable on the pane's background of the moment.
-struct SourceProjectRowColours {
-    QColor number;
-    QColor path;
-
-    static SourceProjectRowColours current();
-    bool operator==(const SourceProjectRowColours&) const = default;
-};
-
 // One listed source: "#" and its number (stored index + 1) beside the project's name, and below
-// them the package's path on one line, shortened in the middle when it does not fit.
+// them the package's path on one line, shortened in the middle when it does not fit. The
+// number and the path are in faint inks made to read on the pane's background of the moment.
 class SourceProjectRowView final : public QWidget {
 public:
-    SourceProjectRowView(const CombineSource::Project& sourceProject,
-                         const SourceProjectRowColours& colours, QWidget* parent = nullptr);
+    explicit SourceProjectRowView(const CombineSource::Project& sourceProject,
+                                  QWidget* parent = nullptr);
 
-    // Whether the row shows `sourceProject` in `colours` as it would if built for them.
-    bool shows(const CombineSource::Project& sourceProject,
-               const SourceProjectRowColours& colours) const;
+    // Whether the row shows `sourceProject` as it would if built for it.
+    bool shows(const CombineSource::Project& sourceProject) const;
 
 private:
     const std::int64_t index_;
     const std::filesystem::path url_;
     const std::string name_;
-    const SourceProjectRowColours colours_;
 };

@@ -83,8 +83,9 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     auto* header = new QLabel(localized("Some issues found:"));
     header->setTextFormat(Qt::PlainText);
     header->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
-    lx::setTextColor(header,
-                     lx::readableTextColor(LxColor::systemRed(), lx::sheetBackground(this)));
+    lx::followTextColor(header, [this] {
+        return lx::readableTextColor(LxColor::systemRed(), lx::sheetBackground(this));
+    });
     layout->addWidget(header);
 
     auto* scroll = new PaneScrollArea;
@@ -114,8 +115,9 @@ SourceProjectProblemsSectionView::SourceProjectProblemsSectionView(const QString
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, kSectionTopPadding, 0, 0);
     QLabel* label = lx::verbatimLabel(title);
-    lx::setTextColor(label,
-                     lx::readableTextColor(LxColor::secondaryLabel(), lx::sheetBackground(this)));
+    lx::followTextColor(label, [this] {
+        return lx::readableTextColor(LxColor::secondaryLabel(), lx::sheetBackground(this));
+    });
     layout->addWidget(label);
     layout->addStretch(1);
 }

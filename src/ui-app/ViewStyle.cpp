@@ -1,10 +1,15 @@
 #include "ui-app/ViewStyle.h"
 
+#include <utility>
+#include <vector>
+
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 
 #include "ui-kit/LxColor.h"
@@ -15,6 +20,50 @@ namespace {
 constexpr qreal kFootnoteScale = 10.0 / 13.0;
 constexpr int kHeaderVerticalPadding = 8;
 constexpr int kHeaderHorizontalPadding = 12;
+
+// The application hears of a change of its palette or font before its windows do, and tells
+// every view that follows it. One filter for all: it sees each event of the application.
+class AppearanceChanges final : public QObject {
+public:
+    static AppearanceChanges& shared() {
+        static QPointer<AppearanceChanges> changes;
+        if (!changes) {
+            changes = new AppearanceChanges(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(changes);
+        }
+        return *changes;
+    }
+
+    void follow(QWidget* widget, std::function<void()> apply) {
+        std::erase_if(followers_, [](const Follower& follower) { return !follower.widget; });
+        followers_.push_back({widget, std::move(apply)});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() &&
+            (event->type() == QEvent::ApplicationPaletteChange ||
+             event->type() == QEvent::ApplicationFontChange)) {
+            // A copy: an application may build views, and so add followers.
+            const std::vector<Follower> followers = followers_;
+            for (const Follower& follower : followers) {
+                if (follower.widget) {
+                    follower.apply();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    struct Follower {
+        QPointer<QWidget> widget;
+        std::function<void()> apply;
+    };
+    std::vector<Follower> followers_;
+};
 
 }  // namespace
 
@@ -34,8 +83,18 @@ void setTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
+void followAppearance(QWidget* widget, std::function<void()> apply) {
+    apply();
+    AppearanceChanges::shared().follow(widget, std::move(apply));
+}
+
+void followTextColor(QWidget* widget, std::function<QColor()> color) {
+    followAppearance(widget, [widget, color = std::move(color)] { setTextColor(widget, color()); });
+}
+
+// Only the weight is set: the rest comes from the widget's parent and follows its changes.
 QFont headlineFont() {
-    QFont font = QApplication::font();
+    QFont font;
     font.setBold(true);
     return font;
 }
@@ -61,8 +120,9 @@ QWidget* makePaneHeader(const QString& title, QWidget* action) {
                                kHeaderHorizontalPadding, kHeaderVerticalPadding);
     QLabel* heading = verbatimLabel(title);
     heading->setFont(headlineFont());
-    setTextColor(heading,
-                 readableTextColor(LxColor::systemTeal(), LxColor::secondarySystemBackground()));
+    followTextColor(heading, [] {
+        return readableTextColor(LxColor::systemTeal(), LxColor::secondarySystemBackground());
+    });
     layout->addWidget(heading);
     layout->addStretch(1);
     // The band is as high with the action hidden as with it shown.
@@ -74,7 +134,7 @@ QWidget* makePaneHeader(const QString& title, QWidget* action) {
 }
 
 QColor sheetBackground(const QWidget* sheet) {
-    return sheet->palette().color(QPalette::Active, QPalette::Window);
+    return QApplication::palette(sheet).color(QPalette::Active, QPalette::Window);
 }
 
 QColor paneRowBackground() {
@@ -82,21 +142,25 @@ QColor paneRowBackground() {
 }
 
 // A row's fill is the pane's background made a little darker (lighter in a dark palette): text
-// that reads on it reads on the bare background too.
+// that reads on it reads on the bare background too. The colours are made from the
+// application's palette: the pane's own holds those made before.
 void usePaneColours(QWidget* pane) {
-    const QColor row = paneRowBackground();
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, LxColor::systemBackground());
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QColor text = readableTextColor(palette.color(group, QPalette::Text), row);
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::PlaceholderText,
-                         readableTextColor(palette.color(group, QPalette::PlaceholderText),
-                                           palette.color(group, QPalette::Base)));
-    }
-    pane->setPalette(palette);
+    followAppearance(pane, [pane] {
+        const QColor row = paneRowBackground();
+        const QPalette application = QApplication::palette(pane);
+        QPalette palette = pane->palette();
+        palette.setColor(QPalette::Window, LxColor::systemBackground());
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor text = readableTextColor(application.color(group, QPalette::Text), row);
+            palette.setColor(group, QPalette::WindowText, text);
+            palette.setColor(group, QPalette::Text, text);
+            palette.setColor(group, QPalette::PlaceholderText,
+                             readableTextColor(application.color(group, QPalette::PlaceholderText),
+                                               application.color(group, QPalette::Base)));
+        }
+        pane->setPalette(palette);
+    });
 }
 
 // One antialiased clip rounds both the band and the rest; a widget mask would give jagged

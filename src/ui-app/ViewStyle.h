@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -18,9 +20,25 @@ QLabel* verbatimLabel(const QString& text, QWidget* parent = nullptr);
 // Colours `widget`'s text (its window-text and text roles).
 void setTextColor(QWidget* widget, const QColor& color);
 
-// The application's font in bold: section and pane headings.
+// Runs `apply` now, and again whenever the application's palette or font changes while
+// `widget` lives (the desktop's theme or font setting changed while running), so that what a
+// view makes of the palette and the font of the moment is made anew, as a view built under
+// the new ones makes it. `apply` reads them from the application, never from a widget, whose
+// own may not follow yet. Main thread only.
+//
+// Example:
+//   lx::followAppearance(hint, [hint] { hint->setFont(lx::footnoteFont()); });
+void followAppearance(QWidget* widget, std::function<void()> apply);
+
+// Colours `widget`'s text in what `color` answers, now and after every change of the
+// application's palette (followAppearance).
+void followTextColor(QWidget* widget, std::function<QColor()> color);
+
+// Bold, in the size and family of the application's font, which it follows: section and pane
+// headings.
 QFont headlineFont();
-// The application's font at about three quarters of its size: hints.
+// The application's font at about three quarters of its size: hints. Made for the font of the
+// moment (followAppearance).
 QFont footnoteFont();
 
 // The style's usual margin around a view's content, for paddings left to the toolkit.
@@ -34,7 +52,7 @@ inline constexpr qreal kPaneCornerRadius = 8;
 // keeps its height while `action` is hidden. The pane paints the band (paintPane).
 QWidget* makePaneHeader(const QString& title, QWidget* action);
 
-// What a sheet's text lies on: the window colour of `sheet`'s palette.
+// What a sheet's text lies on: the window colour of the application's palette for `sheet`.
 QColor sheetBackground(const QWidget* sheet);
 
 // What a row of a pane shows behind its text: LxColor::systemFill() over the pane's background.
@@ -42,7 +60,7 @@ QColor paneRowBackground();
 
 // Gives `pane` and what it holds the text colours of the pane: the palette's text, enabled and
 // disabled, and placeholders, each made to read on a row (paneRowBackground()) and so on the
-// pane's background too.
+// pane's background too; made anew when the application's palette changes.
 void usePaneColours(QWidget* pane);
 
 // Paints `pane` as a card with corners of radius 8: the band of `header` in

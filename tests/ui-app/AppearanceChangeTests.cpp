@@ -1,0 +1,121 @@
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/DrawnContrast.h"
+#include "ui-app/MainWindowTest.h"
+#include "ui-app/ViewTestSupport.h"
+
+namespace {
+
+// A desktop whose palette or font changes while the application runs (a theme or a font
+// setting changed): the views then look as those of a window started under the new ones.
+class AppearanceChangeTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        QApplication::setFont(originalFont_);
+        palette_.reset();
+    }
+
+    void usePalette(const QPalette& palette) {
+        palette_.reset();
+        palette_.emplace(palette);
+    }
+
+    // A source with a team and the problems sheet of a rejected one over the window.
+    void showSourceAndProblems() {
+        accept("Roll-out", {.team = {{"Anna"}, {"Bert"}}});
+        engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
+            .currency = "USD instead of EUR",
+            .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}});
+        ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+        processEvents();
+    }
+
+    // Whether the window has grown to what its content needs now.
+    bool holdsItsContent() const {
+        return window().size().expandedTo(window().minimumSizeHint()) == window().size();
+    }
+
+    // The window's content and its sheet as they look now, with no widget focused (a new
+    // window gives the focus where the user has not put it yet), once the layouts have taken
+    // in what changed.
+    std::vector<QImage> looks(QSize windowSize) {
+        EXPECT_TRUE(processEventsUntil([&] { return holdsItsContent(); }));
+        window().resize(windowSize);
+        processEvents();
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        processEvents();
+        return {mainView().grab().toImage(), sheet()->grab().toImage()};
+    }
+
+    // The views after `change`, made while they show, against those of a window started
+    // afterwards, at the same size.
+    void expectLooksAsAStartAfter(const std::function<void()>& change, const std::string& name) {
+        showSourceAndProblems();
+        change();
+        EXPECT_TRUE(processEventsUntil([&] { return holdsItsContent(); }));
+        const QSize size = window().size();
+        const std::vector<QImage> changed = looks(size);
+
+        sheet()->reject();
+        processEvents();
+        delegate_->setupMainWindow();
+        engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
+            .currency = "USD instead of EUR",
+            .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}});
+        ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+        const std::vector<QImage> started = looks(size);
+
+        const char* views[] = {"main-window", "problems-sheet"};
+        for (std::size_t view = 0; view < changed.size(); ++view) {
+            SCOPED_TRACE(views[view]);
+            ASSERT_EQ(changed[view].size(), started[view].size());
+            int differing = 0;
+            for (int y = 0; y < changed[view].height(); ++y) {
+                for (int x = 0; x < changed[view].width(); ++x) {
+                    differing += changed[view].pixel(x, y) != started[view].pixel(x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+            keepPicture(changed[view], name + "-" + views[view]);
+        }
+    }
+
+    std::optional<ScopedApplicationPalette> palette_;
+    const QFont originalFont_ = QApplication::font();
+};
+
+TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
+    for (const auto& [from, to] : {std::pair{kAppearances[0], kAppearances[1]},
+                                   std::pair{kAppearances[1], kAppearances[0]}}) {
+        SCOPED_TRACE(std::string(from.name) + " to " + to.name);
+        usePalette(from.palette());
+        delegate_->setupMainWindow();
+        expectLooksAsAStartAfter([&] { usePalette(to.palette()); },
+                                 std::string("palette-changed-to-") + to.name);
+    }
+}
+
+TEST_F(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
+    expectLooksAsAStartAfter(
+        [] {
+            QFont font = QApplication::font();
+            font.setPointSizeF(14);
+            QApplication::setFont(font);
+        },
+        "font-changed-to-14pt");
+}
+
+}  // namespace
