@@ -39,6 +39,13 @@ void LineLimitedLabel::setText(const QString& text) {
     update();
 }
 
+void LineLimitedLabel::setLineLimit(int maximumLines, Qt::TextElideMode elideMode) {
+    maximumLines_ = std::max(1, maximumLines);
+    elideMode_ = elideMode;
+    updateGeometry();
+    update();
+}
+
 void LineLimitedLabel::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
     update();

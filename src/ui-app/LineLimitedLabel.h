@@ -19,6 +19,9 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
 
+    // At most `maximumLines` lines from now on, what does not fit cut where `elideMode` says.
+    void setLineLimit(int maximumLines, Qt::TextElideMode elideMode);
+
     // Where each line sits across the width: Qt::AlignLeft (the default) or Qt::AlignHCenter.
     void setAlignment(Qt::Alignment alignment);
 

@@ -1,11 +1,15 @@
 #include "ui-app/SourceProjectProblemsView.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui-app/LineLimitedLabel.h"
@@ -22,6 +26,8 @@ constexpr int kSectionTopPadding = 15;
 constexpr int kRowPadding = 3;
 constexpr int kBulletSpacing = 2;
 constexpr int kProblemLines = 2;
+// The body text the sheet's sizes were made for: 11 points at 96 dots per inch, in pixels.
+constexpr double kDefaultFontPixels = 11.0 * 96 / 72;
 
 QString localized(const char* key) {
     return QCoreApplication::translate("SourceProjectProblemsView", key);
@@ -41,7 +47,8 @@ void addList(std::vector<ProblemSection>& sections, const char* title,
     }
 }
 
-QWidget* problemList(const CombineSource::ValidationResult& result, int margin) {
+QWidget* problemList(const CombineSource::ValidationResult& result, int margin,
+                     std::vector<LineLimitedLabel*>& texts) {
     auto* list = new QWidget;
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(margin, 0, margin, 0);
@@ -50,7 +57,9 @@ QWidget* problemList(const CombineSource::ValidationResult& result, int margin) 
         layout->addWidget(
             new SourceProjectProblemsSectionView(QString::fromStdString(section.title)));
         for (const std::string& problem : section.problems) {
-            layout->addWidget(new SourceProjectProblemsRowView(QString::fromStdString(problem)));
+            auto* row = new SourceProjectProblemsRowView(QString::fromStdString(problem));
+            texts.push_back(row->text());
+            layout->addWidget(row);
         }
     }
     layout->addStretch(1);
@@ -75,25 +84,25 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     const CombineSource::ValidationResult& validationResult, platform::qt::Dismiss dismiss,
     QWidget* parent)
     : QWidget(parent) {
-    setFixedSize(kWidth, kHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* header = new QLabel(localized("Some issues found:"));
-    header->setTextFormat(Qt::PlainText);
-    header->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
-    lx::followTextColor(header, [this] {
+    header_ = new QLabel(localized("Some issues found:"));
+    header_->setTextFormat(Qt::PlainText);
+    header_->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
+    lx::followTextColor(header_, [this] {
         return lx::readableTextColor(LxColor::systemRed(), lx::sheetBackground(this));
     });
-    layout->addWidget(header);
+    layout->addWidget(header_);
 
-    auto* scroll = new PaneScrollArea;
-    scroll->setObjectName("problemList");
-    scroll->setWidget(problemList(validationResult, kHeaderPadding));
-    layout->addWidget(scroll, 1);
+    list_ = new PaneScrollArea;
+    list_->setObjectName("problemList");
+    list_->setWidget(problemList(validationResult, kHeaderPadding, problemTexts_));
+    layout->addWidget(list_, 1);
 
-    auto* footer = new QHBoxLayout;
+    footer_ = new QWidget;
+    auto* footer = new QHBoxLayout(footer_);
     footer->setContentsMargins(0, kHeaderPadding, 0, kHeaderPadding);
     footer->addStretch(1);
     auto* close = new QPushButton(localized("Close"));
@@ -106,7 +115,51 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     });
     footer->addWidget(close);
     footer->addSpacing(lx::defaultPadding(this));
-    layout->addLayout(footer);
+    layout->addWidget(footer_);
+    lx::followAppearance(this, [this] { fitToFont(); });
+}
+
+// Measured on the font as it will be drawn, points at the screen's resolution: a desktop that
+// sets 150 % as its fonts' resolution enlarges text as a larger point size does.
+double SourceProjectProblemsView::fontScale() const {
+    const QFont font = QApplication::font(this);
+    const double pixels = font.pointSizeF() > 0 ? font.pointSizeF() * logicalDpiY() / 72.0
+                                                : static_cast<double>(font.pixelSize());
+    return std::max(1.0, pixels / kDefaultFontPixels);
+}
+
+// At the default font the sizes are the sheet's own; a larger one would cut the problems
+// (the user could not read why a plan was refused) and crowd the fixed size.
+void SourceProjectProblemsView::fitToFont() {
+    const double scale = fontScale();
+    const bool larger = scale > 1;
+    for (LineLimitedLabel* text : problemTexts_) {
+        text->setLineLimit(larger ? std::numeric_limits<int>::max() : kProblemLines,
+                           larger ? Qt::ElideNone : Qt::ElideRight);
+    }
+    if (!larger) {
+        setFixedSize(kWidth, kHeight);
+        return;
+    }
+    QSize minimum(qRound(kWidth * scale), qRound(kHeight * scale));
+    if (const QScreen* shownOn = screen()) {
+        minimum = minimum.boundedTo(shownOn->availableGeometry().size());
+    }
+    setMinimumSize(minimum);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    updateGeometry();
+}
+
+// As tall as the problems need at the width the sheet starts with, with header and footer;
+// the window that shows the sheet keeps that within the screen.
+QSize SourceProjectProblemsView::sizeHint() const {
+    if (minimumSize() == maximumSize()) {
+        return minimumSize();
+    }
+    const int width = std::max(minimumWidth(), layout()->minimumSize().width());
+    const int height = header_->sizeHint().height() + list_->widget()->heightForWidth(width) +
+                       footer_->sizeHint().height();
+    return {width, std::max(minimumHeight(), height)};
 }
 
 SourceProjectProblemsSectionView::SourceProjectProblemsSectionView(const QString& title,
@@ -131,5 +184,6 @@ SourceProjectProblemsRowView::SourceProjectProblemsRowView(const QString& proble
     bullet->setTextFormat(Qt::PlainText);
     layout->addWidget(bullet, 0, Qt::AlignTop);
     // Not aligned: an aligned item keeps its natural width instead of wrapping to the row's.
-    layout->addWidget(new LineLimitedLabel(problem, kProblemLines, Qt::ElideRight), 1);
+    text_ = new LineLimitedLabel(problem, kProblemLines, Qt::ElideRight);
+    layout->addWidget(text_, 1);
 }

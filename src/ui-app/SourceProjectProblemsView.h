@@ -5,6 +5,10 @@
 
 #include <QWidget>
 
+class LineLimitedLabel;
+class PaneScrollArea;
+class QLabel;
+
 #include "app/manager/CombineSource.h"
 #include "platform/qt/Sheet.h"
 
@@ -21,9 +25,15 @@ struct ProblemSection {
 // non-working days)", "DATE POLICY", "LINK TYPE". Texts are kept as they are, repeats included.
 std::vector<ProblemSection> problemSections(const CombineSource::ValidationResult& result);
 
-// The content of the problems sheet, 420 × 300: "Some issues found:", the sections in a
-// scrolling list (each problem a bullet "・" and at most two lines of text) and "Close", which
-// calls `dismiss` and nothing else.
+// The content of the problems sheet: "Some issues found:", the sections in a scrolling list
+// (each problem a bullet "・" and its text) and "Close", which calls `dismiss` and nothing else.
+//
+// At body text of up to 11 points (at 96 dots per inch: the default of the common desktops) the
+// sheet is 420 × 300 and a problem shows on at most two lines, cut with "…". A larger font
+// scales that size up, within the screen, and the sheet grows further with its content, as far
+// as the screen allows; problems then wrap on as many lines as they need, and lay themselves
+// out again when the sheet is resized. A change of the application's font while the sheet
+// shows is followed.
 //
 // Example:
 //   platform::qt::sheet(this, platform::qt::isSomeBinding(state), [state](auto dismiss) {
@@ -33,6 +43,20 @@ class SourceProjectProblemsView final : public QWidget {
 public:
     SourceProjectProblemsView(const CombineSource::ValidationResult& validationResult,
                               platform::qt::Dismiss dismiss, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+private:
+    // Takes the size and the line limit of the application's font of the moment.
+    void fitToFont();
+    // How much larger the application's font is than the sheet's sizes were made for; 1 at
+    // most those 11 points.
+    double fontScale() const;
+
+    QLabel* header_ = nullptr;
+    PaneScrollArea* list_ = nullptr;
+    QWidget* footer_ = nullptr;
+    std::vector<LineLimitedLabel*> problemTexts_;
 };
 
 // A section title of the problems sheet.
@@ -41,8 +65,14 @@ public:
     explicit SourceProjectProblemsSectionView(const QString& title, QWidget* parent = nullptr);
 };
 
-// One problem of the sheet: the bullet, then the text on at most two lines.
+// One problem of the sheet: the bullet, then the text on at most two lines (a limit the sheet
+// lifts at larger fonts).
 class SourceProjectProblemsRowView final : public QWidget {
 public:
     explicit SourceProjectProblemsRowView(const QString& problem, QWidget* parent = nullptr);
+
+    LineLimitedLabel* text() const { return text_; }
+
+private:
+    LineLimitedLabel* text_ = nullptr;
 };

@@ -1,14 +1,21 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/manager/CombineSource.h"
+#include "support/DrawnContrast.h"
 #include "support/QtApplicationTest.h"
 #include "ui-app/LineLimitedLabel.h"
+#include "ui-app/MainWindowTest.h"
 #include "ui-app/SourceProjectProblemsView.h"
 #include "ui-app/ViewTestSupport.h"
 
@@ -17,6 +24,11 @@ namespace {
 using Result = CombineSource::ValidationResult;
 using Sections = std::vector<ProblemSection>;
 using SourceProjectProblemsViewTest = QtApplicationTest;
+
+// A team member's cost rate, as the validation words it: longer than two lines of the sheet.
+const std::string kLongProblem =
+    "Anna Maria Lindqvist-Oberhauser: the cost rate 80.0 per hour of this project, which is not "
+    "the same as the value 95.0 per hour that the other projects give her";
 
 Result everyProblem() {
     return Result{.currency = "USD instead of EUR",
@@ -93,6 +105,20 @@ TEST_F(SourceProjectProblemsViewTest, TheSheetShowsEveryProblemVerbatimAndCloseO
     EXPECT_EQ(dismissals, 1);
 }
 
+// At the default font the sheet keeps its size, and a problem longer than two lines is cut.
+TEST_F(SourceProjectProblemsViewTest, AtTheDefaultFontALongProblemIsCutAtTwoLines) {
+    SourceProjectProblemsView view(Result{.resources = std::vector<std::string>{kLongProblem}},
+                                   [] {});
+    view.show();
+    processEvents();
+    EXPECT_EQ(view.size(), QSize(420, 300));
+    const std::vector<LineLimitedLabel*> texts = descendants<LineLimitedLabel>(view);
+    ASSERT_EQ(texts.size(), 1u);
+    const QStringList lines = texts.front()->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+}
+
 // Titles, bullets and texts keep off the sheet's edges, as far in as "Some issues found:".
 TEST_F(SourceProjectProblemsViewTest, ProblemsKeepAMarginFromTheSheetsEdges) {
     SourceProjectProblemsView view(everyProblem(), [] {});
@@ -119,5 +145,102 @@ TEST_F(SourceProjectProblemsViewTest, ProblemsKeepAMarginFromTheSheetsEdges) {
     }
     renderAndKeep(view, "problems-sheet");
 }
+
+// The problems sheet over the window at a desktop font larger than the default.
+class LargeFontProblemsSheetTest : public MainWindowTest, public testing::WithParamInterface<int> {
+protected:
+    OffscreenScreen screen() const override { return {.width = 1280, .height = 800}; }
+
+    void beforeLaunch() override {
+        QFont font = QApplication::font();
+        font.setPointSizeF(GetParam());
+        QApplication::setFont(font);
+    }
+
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        QApplication::setFont(original_);
+    }
+
+    QDialog* showProblems() {
+        accept("a");
+        engine_->projectValidatingFailedEvent()->send(
+            Result{.currency = "USD instead of EUR",
+                   .resources = std::vector<std::string>{kLongProblem, "Bert: 10.0 / 12.0"},
+                   .linkType = "Simple list"});
+        EXPECT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+        processEvents();
+        return sheet();
+    }
+
+    // Every problem shows whole: its lines make up its text, none cut, each drawn (ink in
+    // each line's band of `picture`, a rendering of `sheet`), on a label as tall as they are.
+    static void expectEveryProblemWhole(QDialog& sheet) {
+        const QImage picture = sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor background = sheet.palette().color(QPalette::Window);
+        const std::vector<LineLimitedLabel*> texts = descendants<LineLimitedLabel>(sheet);
+        ASSERT_EQ(texts.size(), 4u);
+        for (const LineLimitedLabel* text : texts) {
+            SCOPED_TRACE(text->text().toStdString());
+            const QStringList lines = text->shownLines();
+            EXPECT_EQ(lines.join(' ').simplified().toStdString(),
+                      text->text().simplified().toStdString())
+                << "cut";
+            const int lineSpacing = QFontMetrics(text->font()).lineSpacing();
+            EXPECT_GE(text->height(), lines.size() * lineSpacing);
+            const QPoint origin = text->mapTo(&sheet, QPoint(0, 0));
+            for (int line = 0; line < lines.size(); ++line) {
+                int ink = 0;
+                for (int y = origin.y() + line * lineSpacing;
+                     y < origin.y() + (line + 1) * lineSpacing; ++y) {
+                    for (int x = origin.x(); x < origin.x() + text->width(); ++x) {
+                        const QColor pixel = picture.pixelColor(x, y);
+                        ink += wcagContrast(pixel, background) > 3 ? 1 : 0;
+                    }
+                }
+                EXPECT_GT(ink, 10) << "line " << line << " is not drawn";
+            }
+        }
+    }
+
+    const QFont original_ = QApplication::font();
+};
+
+TEST_P(LargeFontProblemsSheetTest, TheSheetGrowsWithinTheScreenAndProblemsWrapWhole) {
+    QDialog* problems = showProblems();
+    ASSERT_NE(problems, nullptr);
+    EXPECT_GT(problems->width(), 420);
+    EXPECT_GT(problems->height(), 300);
+    EXPECT_TRUE(window().screen()->availableGeometry().contains(problems->frameGeometry()));
+    expectEveryProblemWhole(*problems);
+    keepPicture(problems->grab().toImage(), "problems-sheet-" + std::to_string(GetParam()) + "pt");
+}
+
+// Made wider by the user, the sheet lays its problems out again on fewer lines.
+TEST_P(LargeFontProblemsSheetTest, AWidenedSheetReflows) {
+    QDialog* problems = showProblems();
+    ASSERT_NE(problems, nullptr);
+    const auto longest = [&] {
+        for (LineLimitedLabel* text : descendants<LineLimitedLabel>(*problems)) {
+            if (text->text() == QString::fromStdString(kLongProblem)) {
+                return text;
+            }
+        }
+        return static_cast<LineLimitedLabel*>(nullptr);
+    };
+    ASSERT_NE(longest(), nullptr);
+    const qsizetype linesBefore = longest()->shownLines().size();
+    problems->resize(problems->width() + 300, problems->height());
+    processEvents();
+    EXPECT_LT(longest()->shownLines().size(), linesBefore);
+    expectEveryProblemWhole(*problems);
+    keepPicture(problems->grab().toImage(),
+                "problems-sheet-" + std::to_string(GetParam()) + "pt-widened");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargeFontProblemsSheetTest, testing::Values(12, 14),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "pt";
+                         });
 
 }  // namespace
