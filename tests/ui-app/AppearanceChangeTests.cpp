@@ -41,16 +41,27 @@ protected:
         processEvents();
     }
 
-    // Whether the window has grown to what its content needs now.
-    bool holdsItsContent() const {
-        return window().size().expandedTo(window().minimumSizeHint()) == window().size();
+    // Handles events until the window's layouts have taken in what changed: its size and what
+    // its content needs stay the same over several turns of the event loop (some views measure
+    // their rows over a few turns).
+    void settle() {
+        QSize size;
+        QSize needed;
+        int unchangedTurns = 0;
+        EXPECT_TRUE(processEventsUntil([&] {
+            const bool unchanged = window().size() == size && window().minimumSizeHint() == needed;
+            size = window().size();
+            needed = window().minimumSizeHint();
+            unchangedTurns = unchanged ? unchangedTurns + 1 : 0;
+            return unchangedTurns >= 5;
+        }));
     }
 
     // The window's content and its sheet as they look now, with no widget focused (a new
     // window gives the focus where the user has not put it yet), once the layouts have taken
     // in what changed.
     std::vector<QImage> looks(QSize windowSize) {
-        EXPECT_TRUE(processEventsUntil([&] { return holdsItsContent(); }));
+        settle();
         window().resize(windowSize);
         processEvents();
         if (QWidget* focused = QApplication::focusWidget()) {
@@ -65,7 +76,7 @@ protected:
     void expectLooksAsAStartAfter(const std::function<void()>& change, const std::string& name) {
         showSourceAndProblems();
         change();
-        EXPECT_TRUE(processEventsUntil([&] { return holdsItsContent(); }));
+        settle();
         const QSize size = window().size();
         const std::vector<QImage> changed = looks(size);
 

@@ -1,5 +1,7 @@
 #include "ui-app/hud/LxHudController.h"
 
+#include <QLayout>
+
 #include "LxLog/Log.h"
 #include "ui-app/hud/LxHudWindow.h"
 
@@ -10,6 +12,12 @@ const char* const kDefaultCaption = "Loading ...";
 // Qt has no resizable flag of its own: a window whose bounds are one size cannot be resized.
 bool isResizable(const QWidget& window) {
     return window.minimumSize() != window.maximumSize();
+}
+
+bool isSizedByLayout(const QWidget& window) {
+    return window.layout() != nullptr &&
+           window.layout()->sizeConstraint() == QLayout::SetDefaultConstraint &&
+           window.maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 }  // namespace
@@ -40,6 +48,7 @@ void LxHudController::present(QWidget* parent, const std::optional<std::string>&
     if (isParentWindowResizable_) {
         parentMinimumSize_ = parent->minimumSize();
         parentMaximumSize_ = parent->maximumSize();
+        isParentSizedByLayout_ = isSizedByLayout(*parent);
         parent->setFixedSize(parent->size());
     }
 }
@@ -57,9 +66,19 @@ void LxHudController::dismiss() {
     }
     window_->close();
     window_ = nullptr;
-    if (isParentWindowResizable_) {
-        isParentWindowResizable_ = false;
-        parent_->setMinimumSize(parentMinimumSize_);
-        parent_->setMaximumSize(parentMaximumSize_);
+    if (!isParentWindowResizable_) {
+        return;
     }
+    isParentWindowResizable_ = false;
+    // Bounds set here would count as the window's own, and its layout would never grow it
+    // again: a window's layout leaves a minimum the window set itself as it is.
+    if (isParentSizedByLayout_) {
+        parent_->setMinimumSize(0, 0);
+        parent_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        parent_->layout()->invalidate();
+        parent_->layout()->activate();
+        return;
+    }
+    parent_->setMinimumSize(parentMinimumSize_);
+    parent_->setMaximumSize(parentMaximumSize_);
 }

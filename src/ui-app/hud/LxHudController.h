@@ -14,8 +14,10 @@
 // Shows one busy overlay (LxHudWindow) over one parent window, once, and takes it away again.
 //
 // While the overlay is up the parent cannot be resized; `dismiss` makes it resizable again only
-// if it was before. Releasing the controller does not close the overlay; the last release logs
-// "deinit - LxHudController" (verbose). Main thread only.
+// if it was before: with the bounds it had, or, for a window whose layout sets its minimum
+// (and leaves its maximum open), by that layout again, so that it grows with its content. Releasing
+// the controller does not close the overlay; the last release logs "deinit - LxHudController"
+// (verbose). Main thread only.
 //
 // Example:
 //   auto hud = LxHudController::create();
@@ -48,6 +50,7 @@ private:
     QPointer<QWidget> parent_;
     bool presented_ = false;
     bool isParentWindowResizable_ = false;
+    bool isParentSizedByLayout_ = false;
     QSize parentMinimumSize_;
     QSize parentMaximumSize_;
 };

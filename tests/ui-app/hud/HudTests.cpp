@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,30 @@ TEST_F(HudTest, AParentOfBoundedOrFixedSizeGetsExactlyItsBoundsBack) {
         EXPECT_EQ(window_->minimumSize(), row.minimum);
         EXPECT_EQ(window_->maximumSize(), row.maximum);
     }
+}
+
+// A window that its layout sizes is left to its layout again: when its content needs more room
+// later (a larger font), it grows.
+TEST_F(HudTest, AParentSizedByItsLayoutGrowsWithItsContentAfterward) {
+    attach();
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setMinimumSize(300, 200);
+    layout->addWidget(content);
+    processEvents();
+    ASSERT_EQ(window_->minimumSize(), QSize(300, 200));
+
+    hud().present(std::nullopt);
+    advance(milliseconds(150));
+    hud().dismiss();
+    EXPECT_EQ(window_->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(window_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    content->setMinimumSize(600, 400);
+    ASSERT_TRUE(processEventsUntil([&] { return window_->minimumSize() == QSize(600, 400); }));
+    EXPECT_GE(window_->width(), 600);
+    EXPECT_GE(window_->height(), 400);
 }
 
 TEST_F(HudTest, WhileTheOverlayIsUpTheWindowTakesNoClicksOrKeys) {
