@@ -11,52 +11,37 @@
 #include "reactive/LxRxToogleState.h"
 #include "ui-app/MainView.h"
 #include "ui-app/WindowFrameAutosave.h"
+#include "ui-app/WindowFramePlacement.h"
 
 namespace {
 
 constexpr QSize kInitialContentSize(480, 300);
 constexpr const char* kFrameAutosaveName = "Orbin Combine";
 
-// What the panes ask for, as far as the screen has room, and never below what they need.
+// What the panes ask for, as far as the screen has room with the window's frame around it, and
+// never below what they need.
 QSize initialSize(const QWidget& window) {
     QSize size = window.size().expandedTo(window.sizeHint());
     if (const QScreen* screen = window.screen()) {
-        size = size.boundedTo(screen->availableGeometry().size());
+        const QMargins margins = frameMarginsOf(window);
+        size = size.boundedTo(
+            screen->availableGeometry().size() -
+            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
     }
     return size.expandedTo(window.minimumSizeHint());
 }
 
-// Centred, and where the frame is as wide or high as the screen, flush with its top left edge
-// rather than one pixel past it.
+// Centred in the screen's free area, with the frame as far as it is known: once the window
+// shows, its frame keeper moves it in where the title bar the desktop adds would not fit.
 void centreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr) {
         return;
     }
     const QRect available = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    QPoint topLeft = available.center() - frame.center() + frame.topLeft();
-    topLeft.setX(std::max(topLeft.x(), available.left()));
-    topLeft.setY(std::max(topLeft.y(), available.top()));
-    window->move(topLeft);
-}
-
-// Once shown the window has its frame; a frame larger than the screen's free area is narrowed
-// or lowered to fit it, never below what the panes need.
-void keepFrameOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    if (available.contains(frame)) {
-        return;
-    }
-    const QSize margins = frame.size() - window->size();
-    window->resize(
-        window->size().boundedTo(available.size() - margins).expandedTo(window->minimumSizeHint()));
-    centreOnScreen(window);
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(available.center());
+    window->move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
 }
 
 // Ctrl+W and Ctrl+Q, as in every desktop application: closing the one window quits. Spelled

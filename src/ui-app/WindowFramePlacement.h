@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+// Where a window's client area goes so that its whole frame, title bar included, lies in
+// `available` (a screen's area free of panels): `client` is the client area as it stands,
+// `frameMargins` what the window manager adds around it, `minimumClientSize` what the window's
+// content needs. A frame inside the area stays as it is. One larger than the area is made as
+// small as fits, never below the minimum; what then still does not fit reaches past the
+// right and bottom edges, so that the title bar and its buttons stay in reach. One partly
+// outside is moved in by the least distance.
+//
+// Example:
+//   window->setGeometry(clientGeometryInside(screen->availableGeometry(), window->geometry(),
+//                                            {0, 30, 0, 0}, window->minimumSizeHint()));
+QRect clientGeometryInside(const QRect& available, const QRect& client,
+                           const QMargins& frameMargins, const QSize& minimumClientSize);
+
+// Keeps `window`'s frame inside its screen's free area: now, once the desktop has framed it
+// (a title bar that the window manager adds after the window shows), and whenever the window
+// grows by itself (its content needs more room) while its frame was inside. A frame the user
+// moved partly off the screen is left where it is. Before the window manager tells the frame's
+// size, the style's title bar height stands for it. Main thread only; lives as long as the
+// window.
+//
+// Example:
+//   window->show();
+//   keepFrameOnScreen(window);
+void keepFrameOnScreen(QWidget* window);
+
+// The margins the window manager puts around `window`'s client area; the style's title bar
+// above it while the window manager has not told them yet.
+QMargins frameMarginsOf(const QWidget& window);
