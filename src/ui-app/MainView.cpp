@@ -134,9 +134,15 @@ void MainView::hostErrorsIn(QWidget& sheet) {
     if (content == nullptr) {
         return;
     }
+    // Moved into the host, the content would lose the focus: the error card gives it back to
+    // the widget that had it when it closes.
+    const QPointer<QWidget> focus = sheet.focusWidget();
     layout->removeWidget(content);
     layout->addWidget(lxDialog(content, platform::qt::isSomeBinding(errorOverSheet_),
                                errorCard(errorOverSheet_)));
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // Sheets are dialogs of the window, and a sheet over a sheet a dialog of that one: the deepest

@@ -252,6 +252,7 @@ void OutputProfileContentView::setProfile(const CombineOutput::Profile& profile)
             button->setChecked(true);
         }
     }
+    placeLayoutTabStop();
     currency_->setText(text(profile.currency));
     dailyWorkingHours_->setText(text(lx::toString(profile.dailyWorkingHours)));
     defaultChargeRate_->setText(text(lx::toString(profile.defaultChargeRate)));
@@ -259,6 +260,18 @@ void OutputProfileContentView::setProfile(const CombineOutput::Profile& profile)
     linkType_->setText(linkTypeText(profile.taskLinkType));
     if (!isTeamOf(team_->team(), profile)) {
         team_->setTeam(teamOf(profile));
+    }
+}
+
+// Tab stops at the chosen option of the group, and the arrow keys move among them, as in every
+// group of radio buttons; at the first option that can be chosen when the chosen one cannot.
+void OutputProfileContentView::placeLayoutTabStop() {
+    QAbstractButton* stop = layoutOptions_->checkedButton();
+    if (stop == nullptr || !stop->isEnabled()) {
+        stop = layoutOptions_->button(static_cast<int>(LayoutOption::direct));
+    }
+    for (QAbstractButton* button : layoutOptions_->buttons()) {
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 
@@ -272,4 +285,5 @@ void OutputProfileContentView::chooseLayout(int id) {
     }
     layoutOptions_->button(static_cast<int>(layoutRule_.sourceProjectLayoutOption))
         ->setChecked(true);
+    placeLayoutTabStop();
 }

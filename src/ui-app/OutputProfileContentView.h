@@ -51,6 +51,7 @@ private:
     QWidget* makeBasicProperties();
     QWidget* makeTeam();
     void chooseLayout(int id);
+    void placeLayoutTabStop();
 
     // The profile's layout and the fields that decide which layouts may be chosen.
     CombineOutput::Profile layoutRule_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include <QCoreApplication>
@@ -68,6 +69,8 @@ OutputProfileView::OutputProfileView(AppServices services, QWidget* parent)
 QWidget* OutputProfileView::makeHeader() {
     combineButton_ = new QPushButton(localized("Combine"));
     combineButton_->setObjectName("combineButton");
+    // Return and Enter press a focused button, as in a dialog.
+    combineButton_->setAutoDefault(true);
     combineButton_->setVisible(false);
     connect(combineButton_, &QPushButton::clicked, this, [this] { combineProjects(); });
     header_ = lx::makePaneHeader(localized("Output"), combineButton_);
@@ -96,6 +99,22 @@ void OutputProfileView::showProfile(const CombineOutput::SharedProfile& profile)
                                             sourceProjectLayoutOptionBinding(output));
     body_->addWidget(content_);
     body_->setCurrentWidget(content_);
+}
+
+// The panel opens where the name it is offered lies: the folder of the last save that
+// succeeded, which `savedOrbFile_` holds; a save that failed is never stored there. Before the
+// first, or once that folder is gone, the plain name leaves the panel where it opens.
+std::string OutputProfileView::inLastSavedFolder(const std::string& name) const {
+    if (!savedOrbFile_->value()) {
+        return name;
+    }
+    const std::filesystem::path folder =
+        std::filesystem::path(*savedOrbFile_->value()).parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return name;
+    }
+    return (folder / name).string();
 }
 
 // The engine combines over snapshots of the profile and the list taken when it starts, so the
@@ -138,7 +157,7 @@ void OutputProfileView::presentSavePanel(const LxFile& file) {
         return;
     }
     const platform::qt::SavePanelOptions options{
-        {kSavedFileType}, false, defaultSaveName(profile->name)};
+        {kSavedFileType}, false, inLastSavedFolder(defaultSaveName(profile->name))};
     services_.savePanel(window, options,
                         [view = QPointer<OutputProfileView>(this),
                          file](const std::optional<std::filesystem::path>& destination) {

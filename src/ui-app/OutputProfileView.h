@@ -22,7 +22,8 @@ class QStackedWidget;
 //
 // "Combine" asks for the busy overlay ("Combining ..."), combines on the background queue, has
 // the overlay dismissed, and then reports "Combining failed" or opens the save panel on the
-// main window (only "orb" files, named after the profile or "Project"). The chosen file is
+// main window (only "orb" files, named after the profile or "Project", in the folder of the last
+// save that succeeded). The chosen file is
 // replaced only once the whole package is copied there and the copy reads back whole; a failed
 // copy leaves it as it was and reports "Failed to save!". A successful save puts its path into
 // `savedOrbFile`, which shows the result sheet. "Combine" pressed while a combine runs does
@@ -54,6 +55,7 @@ private:
     void combineProjects();
     void finishCombine(const std::optional<LxFile>& file);
     void presentSavePanel(const LxFile& file);
+    std::string inLastSavedFolder(const std::string& name) const;
     void copyCombinedFile(const LxFile& file, const std::filesystem::path& destination);
 
     const AppServices services_;

@@ -1,5 +1,6 @@
 #include "ui-app/PaneScrollArea.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -97,6 +98,16 @@ PaneScrollArea::PaneScrollArea(QWidget* parent)
 }
 
 PaneScrollArea::~PaneScrollArea() = default;
+
+void PaneScrollArea::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home
+                                               ? QAbstractSlider::SliderToMinimum
+                                               : QAbstractSlider::SliderToMaximum);
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
 
 void PaneScrollArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);

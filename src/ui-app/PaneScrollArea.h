@@ -13,6 +13,8 @@ public:
     ~PaneScrollArea() override;
 
 protected:
+    // Home and End (with or without Ctrl) scroll to the top and to the end.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

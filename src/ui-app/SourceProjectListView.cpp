@@ -112,6 +112,8 @@ SourceProjectListView::SourceProjectListView(std::shared_ptr<CombineManager> eng
 QWidget* SourceProjectListView::makeHeader() {
     clearButton_ = new QPushButton(localized("Clear"));
     clearButton_->setObjectName("sourcesClearButton");
+    // Return and Enter press a focused button, as in a dialog.
+    clearButton_->setAutoDefault(true);
     clearButton_->setVisible(false);
     connect(clearButton_, &QPushButton::clicked, this, [this] { clearSources(); });
     header_ = lx::makePaneHeader(localized("Sources"), clearButton_);

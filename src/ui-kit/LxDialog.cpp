@@ -161,6 +161,9 @@ void LxDialogHost::present() {
     Layers& layers = *layers_;
     isPresented_ = true;
     layers.stopAnimations();
+    // Taken before the content is disabled, which moves the focus out of it.
+    QWidget* const focus = window()->focusWidget();
+    focusBefore_ = focus != nullptr && content()->isAncestorOf(focus) ? focus : nullptr;
     coverContent(blurRadius);
     rebuildCard();
     layers.veil->show();
@@ -170,6 +173,7 @@ void LxDialogHost::present() {
     layers.transition->raise();
     if (!animates()) {
         layers.veil->setOpacity(1);
+        focusCard();
         return;
     }
     layers.veil->setOpacity(0);
@@ -196,6 +200,7 @@ void LxDialogHost::present() {
     QObject::connect(layers.cardMotion, &QVariantAnimation::finished, this, [this] {
         layers_->transition->hide();
         layers_->shadow->show();
+        focusCard();
     });
     layers.cardMotion->start();
 }
@@ -214,6 +219,10 @@ void LxDialogHost::dismiss() {
     const QRect cardGeometry = layers.shadow->geometry();
     layers.shadow->hide();
     layers.frame->setCard(nullptr);
+    if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled()) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBefore_ = nullptr;
     if (picture.isNull()) {
         layers.veil->hide();
         return;
@@ -244,6 +253,21 @@ void LxDialogHost::dismiss() {
 void LxDialogHost::rebuildCard() {
     layers_->frame->setCard(builder_(dismissAction()));
     placeLayers();
+    focusCard();
+}
+
+// A card still springing in is a picture: its controls take the focus once it lands.
+void LxDialogHost::focusCard() {
+    QWidget* const card = layers_->frame->card();
+    if (card == nullptr || layers_->shadow->isHidden()) {
+        return;
+    }
+    for (QWidget* control : card->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) != 0 && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void LxDialogHost::placeLayers() {

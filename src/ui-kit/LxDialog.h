@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/qt/Binding.h"
@@ -36,7 +37,9 @@ using LxDialogBuilder = std::function<QWidget*(const platform::qt::Dismiss& dism
 // LxAnimation). The card is built when the flag turns true and built anew, without animation,
 // whenever true is written again while it shows, so it always shows the state of the moment;
 // it is deleted when the flag turns false. Only `dismiss` (or whoever holds the flag) closes
-// the dialog. Main thread only; the flag must change there.
+// the dialog. While the card shows, its first control has the keyboard focus; once it is gone,
+// the widget of the content that had the focus before has it again. Main thread only; the
+// flag must change there.
 class LxDialogHost final : public lx::internal::OverlayHost {
 public:
     LxDialogHost(QWidget* content, platform::qt::Binding<bool> presented, LxDialogBuilder builder,
@@ -56,10 +59,13 @@ private:
     void dismiss();
     void rebuildCard();
     bool animates() const;
+    // Gives the keyboard focus to the live card's first control, once the card shows.
+    void focusCard();
 
     LxDialogBuilder builder_;
     std::unique_ptr<Layers> layers_;
     bool isPresented_ = false;
+    QPointer<QWidget> focusBefore_;
 };
 
 // `content` in a dialog host (its new parent), with the dialog `builder` makes shown over it

@@ -75,7 +75,10 @@ protected:
         QtApplicationTest::TearDown();
     }
 
-    AppServices services() { return {engine_, &userInterface_, savePanel_.panel(), workspace_}; }
+    AppServices services() { return {engine_, &userInterface_, savePanel(), workspace_}; }
+
+    // The save panel the views are given: by default one that records what it is asked.
+    virtual platform::qt::SavePanel savePanel() { return savePanel_.panel(); }
 
     // Hands the package "/drops/<name>.orb", a project of `settings`, to the engine and waits until
     // it is listed.

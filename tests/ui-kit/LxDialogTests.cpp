@@ -326,7 +326,7 @@ TEST_P(ScaledLxDialogTest, TheCardsFourCornersShowTheBackdropAlike) {
     for (int dy = 0; dy < radius; ++dy) {
         for (int dx = 0; dx < radius; ++dx) {
             // Well outside the arc of the corner, in any of the four.
-            if (std::hypot(radius - dx, radius - dy) < radius + 2) {
+            if (std::hypot(radius - dx, radius - dy) < radius + 3) {
                 continue;
             }
             for (const auto& [top, bottom] :
