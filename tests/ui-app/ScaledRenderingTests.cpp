@@ -73,42 +73,15 @@ protected:
     }
 
     static QRect inPicture(const QWidget& widget, const QWidget& view, double scale) {
-        const QRect rect(widget.mapTo(&view, QPoint(0, 0)), widget.size());
-        return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale,
-                      rect.height() * scale)
-            .toAlignedRect();
+        return inPicturePixels(QRect(widget.mapTo(&view, QPoint(0, 0)), widget.size()), scale);
     }
 
-    // The error texts are red in every palette; nothing else of the window is.
-    static bool isRedInk(QRgb pixel) {
-        return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 60;
-    }
-
-    // `message` shows once and whole in `picture`, a rendering of `view`: its red ink lies on
-    // the message alone, about as much of it as the message by itself shows.
+    // `message` shows once and whole in `picture`, a rendering of `view`.
     static void expectShownOnceAndWhole(QLabel& message, const QWidget& view,
                                         const QImage& picture) {
-        const QImage alone = message.grab().toImage();
-        int inkAlone = 0;
-        for (int y = 0; y < alone.height(); ++y) {
-            for (int x = 0; x < alone.width(); ++x) {
-                inkAlone += isRedInk(alone.pixel(x, y)) ? 1 : 0;
-            }
-        }
-        ASSERT_GT(inkAlone, 20);
-        const QRect shown =
-            inPicture(message, view, picture.devicePixelRatio()).adjusted(-1, -1, 1, 1);
-        int inside = 0;
-        int outside = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                if (isRedInk(picture.pixel(x, y))) {
-                    (shown.contains(x, y) ? inside : outside) += 1;
-                }
-            }
-        }
-        EXPECT_EQ(outside, 0) << "the message shows beside or below itself";
-        EXPECT_NEAR(inside, inkAlone, inkAlone * 0.15) << "the message does not show whole, once";
+        expectRedTextShownOnceAndWhole(
+            message, picture,
+            inPicture(message, view, picture.devicePixelRatio()).adjusted(-1, -1, 1, 1));
     }
 
     // Around each of `card`'s four rounded corners, where the card leaves the backdrop to

@@ -264,20 +264,6 @@ protected:
             message.setContentsMargins(8, 8, 8, 8);
         };
     }
-
-    // `rect` of the host in the picture's pixels, grown by a pixel for the edges that fall
-    // between two of them.
-    QRect inPicture(const QRect& rect) const {
-        const double scale = GetParam();
-        return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale,
-                      rect.height() * scale)
-            .toAlignedRect()
-            .adjusted(-1, -1, 1, 1);
-    }
-
-    static bool isRedInk(QRgb pixel) {
-        return qRed(pixel) > 150 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
-    }
 };
 
 // A card pictured at 1 and tiled over its area shows its message several times, cut.
@@ -287,27 +273,8 @@ TEST_P(ScaledLxDialogTest, TheMessageShowsOnceAndWhole) {
     processEvents();
     const QImage picture = host_->grab().toImage();
     ASSERT_EQ(picture.devicePixelRatio(), GetParam());
-    const QImage alone = message_->grab().toImage();
-    int inkAlone = 0;
-    for (int y = 0; y < alone.height(); ++y) {
-        for (int x = 0; x < alone.width(); ++x) {
-            inkAlone += isRedInk(alone.pixel(x, y)) ? 1 : 0;
-        }
-    }
-    ASSERT_GT(inkAlone, 20);
-
-    const QRect message = inPicture(inHost(message_));
-    int inside = 0;
-    int outside = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (isRedInk(picture.pixel(x, y))) {
-                (message.contains(x, y) ? inside : outside) += 1;
-            }
-        }
-    }
-    EXPECT_EQ(outside, 0) << "the message shows beside or below itself";
-    EXPECT_NEAR(inside, inkAlone, inkAlone * 0.15) << "the message is not shown whole, once";
+    expectRedTextShownOnceAndWhole(
+        *message_, picture, inPicturePixels(inHost(message_), GetParam()).adjusted(-1, -1, 1, 1));
     keepPicture(picture, "dialog-card-scale-" + QString::number(GetParam()).toStdString());
 }
 
@@ -320,7 +287,7 @@ TEST_P(ScaledLxDialogTest, TheCardsFourCornersShowTheBackdropAlike) {
     state_->change("Failed to save!");
     processEvents();
     const QImage picture = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect card = inPicture(inHost(card_)).adjusted(1, 1, -1, -1);
+    const QRect card = inPicturePixels(inHost(card_), GetParam());
     const double radius = 12 * GetParam();
     int compared = 0;
     for (int dy = 0; dy < radius; ++dy) {
