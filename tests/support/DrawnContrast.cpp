@@ -185,6 +185,16 @@ ScopedApplicationPalette::~ScopedApplicationPalette() {
     QApplication::setPalette(previous_);
 }
 
+ScopedApplicationFont::ScopedApplicationFont(double pointSize) : previous_(QApplication::font()) {
+    QFont font = previous_;
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+}
+
+ScopedApplicationFont::~ScopedApplicationFont() {
+    QApplication::setFont(previous_);
+}
+
 std::vector<TextElement> textElements(const QWidget& view,
                                       const std::vector<const QWidget*>& customTexts) {
     std::vector<TextElement> elements;

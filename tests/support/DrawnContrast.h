@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QRect>
@@ -49,6 +50,19 @@ public:
 
 private:
     QPalette previous_;
+};
+
+// The application font at `pointSize` points (the desktop's family) from construction until
+// destruction, when the one before comes back.
+class ScopedApplicationFont {
+public:
+    explicit ScopedApplicationFont(double pointSize);
+    ~ScopedApplicationFont();
+    ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+    ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
+
+private:
+    QFont previous_;
 };
 
 // One text element of a view: what it is, and the rectangle, in the view's coordinates, where

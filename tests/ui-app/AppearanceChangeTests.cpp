@@ -22,7 +22,7 @@ class AppearanceChangeTest : public MainWindowTest {
 protected:
     void TearDown() override {
         MainWindowTest::TearDown();
-        QApplication::setFont(originalFont_);
+        font_.reset();
         palette_.reset();
     }
 
@@ -105,7 +105,7 @@ protected:
     }
 
     std::optional<ScopedApplicationPalette> palette_;
-    const QFont originalFont_ = QApplication::font();
+    std::optional<ScopedApplicationFont> font_;
 };
 
 TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
@@ -120,13 +120,7 @@ TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
 }
 
 TEST_F(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
-    expectLooksAsAStartAfter(
-        [] {
-            QFont font = QApplication::font();
-            font.setPointSizeF(14);
-            QApplication::setFont(font);
-        },
-        "font-changed-to-14pt");
+    expectLooksAsAStartAfter([&] { font_.emplace(14); }, "font-changed-to-14pt");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/DrawnContrast.h"
 #include "support/FileTestHelpers.h"
 #include "ui-app/AppDelegate.h"
 #include "ui-app/CombineViewTest.h"
@@ -156,18 +158,14 @@ TEST_F(LargeDpiMainWindowTest, ContentThatAppearsChangesNoSize) {
 // A desktop set to a larger font: 14 points.
 class LargeFontMainWindowTest : public MainWindowTest {
 protected:
-    void beforeLaunch() override {
-        QFont font = QApplication::font();
-        font.setPointSizeF(14);
-        QApplication::setFont(font);
-    }
+    void beforeLaunch() override { font_.emplace(14); }
 
     void TearDown() override {
         MainWindowTest::TearDown();
-        QApplication::setFont(original_);
+        font_.reset();
     }
 
-    const QFont original_ = QApplication::font();
+    std::optional<ScopedApplicationFont> font_;
 };
 
 // At its smallest the window still shows every text whole: no pane is narrower than what it

@@ -37,15 +37,13 @@ protected:
     void beforeLaunch() override {
         palette_.emplace(appearance().palette());
         if (largeFont()) {
-            QFont font = QApplication::font();
-            font.setPointSizeF(14);
-            QApplication::setFont(font);
+            font_.emplace(14);
         }
     }
 
     void TearDown() override {
         MainWindowTest::TearDown();
-        QApplication::setFont(originalFont_);
+        font_.reset();
         palette_.reset();
     }
 
@@ -106,7 +104,7 @@ protected:
     }
 
     std::optional<ScopedApplicationPalette> palette_;
-    const QFont originalFont_ = QApplication::font();
+    std::optional<ScopedApplicationFont> font_;
 };
 
 TEST_P(ScaledWindowTest, TheErrorCardShowsWholeWithItsCornersOverTheWindowAndOverASheet) {

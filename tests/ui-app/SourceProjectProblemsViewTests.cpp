@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,15 +152,11 @@ class LargeFontProblemsSheetTest : public MainWindowTest, public testing::WithPa
 protected:
     OffscreenScreen screen() const override { return {.width = 1280, .height = 800}; }
 
-    void beforeLaunch() override {
-        QFont font = QApplication::font();
-        font.setPointSizeF(GetParam());
-        QApplication::setFont(font);
-    }
+    void beforeLaunch() override { font_.emplace(GetParam()); }
 
     void TearDown() override {
         MainWindowTest::TearDown();
-        QApplication::setFont(original_);
+        font_.reset();
     }
 
     QDialog* showProblems() {
@@ -203,7 +200,7 @@ protected:
         }
     }
 
-    const QFont original_ = QApplication::font();
+    std::optional<ScopedApplicationFont> font_;
 };
 
 TEST_P(LargeFontProblemsSheetTest, TheSheetGrowsWithinTheScreenAndProblemsWrapWhole) {
