@@ -6,6 +6,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/foundation/FilePath.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,7 +17,8 @@ namespace fs = std::filesystem;
 // failure at any point gives no list at all rather than a part of one.
 std::vector<fs::path> entriesOf(const fs::path& folder, fs::file_type kind) {
     std::error_code error;
-    if (!fs::is_directory(fs::status(folder, error)) || error) {
+    if (platform::holdsNulByte(folder.native()) || !fs::is_directory(fs::status(folder, error)) ||
+        error) {
         return {};
     }
     fs::directory_iterator entries(folder, error);
@@ -74,8 +77,9 @@ std::vector<LxFolder> subFoldersOf(const fs::path& folder) {
 
 std::optional<LxFileFolderItemAttributes> attributesOf(const fs::path& path) {
     struct statx about {};
-    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
-                                STATX_BASIC_STATS | STATX_BTIME, &about) != 0) {
+    if (path.empty() || platform::holdsNulByte(path.native()) ||
+        ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &about) != 0) {
         return std::nullopt;
     }
     LxFileFolderItemAttributes attributes;

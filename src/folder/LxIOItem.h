@@ -19,11 +19,12 @@
 // that folder.
 //
 // None of the operations here throws or logs: a path that is no folder, a folder that cannot be
-// read, an entry whose kind cannot be read and an item whose attributes cannot be read all give
-// an empty or absent result. Listings are one level deep, in the file system's own order
-// (nothing is sorted), skip hidden entries (names starting with ".") and hold only regular files
-// or folders themselves: a symbolic link appears in neither list. Any thread may call them; a
-// listing is a snapshot of a folder that may change under it.
+// read, an entry whose kind cannot be read, an item whose attributes cannot be read and a path
+// holding a NUL byte (which names no item) all give an empty or absent result. Listings are one
+// level deep, in the file system's own order (nothing is sorted), skip hidden entries (names
+// starting with ".") and hold only regular files or folders themselves: a symbolic link appears in
+// neither list. Any thread may call them; a listing is a snapshot of a folder that may change under
+// it.
 //
 // Example:
 //   for (const LxFile& file : fetchSubFiles(LxFolder::documentFolder())) {

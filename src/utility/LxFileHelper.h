@@ -21,7 +21,7 @@ struct LxFileHelper {
 
     // Removes the file or folder (with everything inside) at the path. False, without touching
     // the file system, for a blank path and for one platform::removeItem refuses (the root, a
-    // last component "." or ".."), and false on any failure.
+    // last component "." or "..", a path holding a NUL byte), and false on any failure.
     static bool delete_(const std::string& atPath);
 
     // Copies the file or folder at `atPath` to the new path `toPath`. False on any failure, also

@@ -24,6 +24,9 @@
 // archives are neither read nor written: this minizip cannot decrypt, and what it encrypts no
 // reader can open.
 //
+// A path holding a NUL byte names no file (platform::holdsNulByte): every operation refuses it
+// with its own failure before anything is asked of the system.
+//
 // Example:
 //   LxZip::zipFiles({work / "project.moc", work / "7.jpg"}, package, std::nullopt);
 //   LxZip::unzipFile(package, unzipFolder, true, std::nullopt);
@@ -69,9 +72,10 @@ public:
     // twice: the second). What a kept entry reserves grows with the bytes that arrive, never past
     // its declared size.
     //
-    // Throws LxZipError::fileNotFound() when nothing is at `zipFilePath` (nothing is created),
-    // platform::FileSystemError when its size cannot be read, and LxZipError::unzipFail() for
-    // anything else: not an archive, an empty or damaged one, a refused entry, a failed write.
+    // Throws LxZipError::fileNotFound() when nothing is at `zipFilePath` (nothing is created; a
+    // path holding a NUL byte is one), platform::FileSystemError when its size cannot be read,
+    // and LxZipError::unzipFail() for anything else: not an archive, an empty or damaged one, a
+    // refused entry, a failed write, a destination holding a NUL byte.
     static void unzipFile(const std::filesystem::path& zipFilePath,
                           const std::filesystem::path& destination, bool overwrite,
                           const std::optional<std::string>& password,
@@ -119,7 +123,8 @@ public:
     // Throws LxZipError::zipFail() when a listed item is missing, is not a regular file, cannot
     // be read or grows while it is read, when any item found below a listed folder cannot be
     // read (a folder that cannot be listed included: the warning logged names it, and no
-    // archive is written), when a password is given, or when the archive cannot be written.
+    // archive is written), when a password is given, when a listed path or `zipFilePath` holds
+    // a NUL byte (before any is looked at), or when the archive cannot be written.
     static void zipFiles(const std::vector<std::filesystem::path>& paths,
                          const std::filesystem::path& zipFilePath,
                          const std::optional<std::string>& password,
@@ -147,7 +152,8 @@ public:
 
     // Packs the files as zipFiles() does into "<fileName>.zip" in the user's Documents folder
     // (made when missing), replacing an archive of that name once the new one is complete, and
-    // answers its path. Throws what zipFiles() throws.
+    // answers its path. Throws what zipFiles() throws; a `fileName` holding a NUL byte is
+    // zipFail() before anything is made.
     static std::filesystem::path quickZipFiles(const std::vector<std::filesystem::path>& paths,
                                                const std::string& fileName,
                                                const ProgressHandler& progress = {});
@@ -163,8 +169,9 @@ public:
     // the end.
     //
     // Throws LxZipError::zipFail() when a password is given, when an entry holds 4 GiB or more
-    // (more than the format's plain entries count) or its name holds a NUL, and when the archive
-    // cannot be written; nothing is written in the first three cases.
+    // (more than the format's plain entries count) or its name holds a NUL, when `zipFilePath`
+    // holds a NUL, and when the archive cannot be written; nothing is written in the first four
+    // cases.
     static void zipData(const std::vector<LxZipArchiveFile>& archiveFiles,
                         const std::filesystem::path& zipFilePath,
                         const std::optional<std::string>& password,

@@ -35,6 +35,7 @@ bool fitsOneEntry(const LxZipArchiveFile& file) {
 void refuseWhatCannotBeWritten(const std::vector<LxZipArchiveFile>& archiveFiles,
                                const fs::path& zipFilePath,
                                const std::optional<std::string>& password) {
+    zip_internal::refuseNulByte(zipFilePath);
     if (password) {
         Log::warning("Refusing to encrypt \"" + Log::escaped(zipFilePath.string()) +
                      "\": encrypted archives cannot be written");

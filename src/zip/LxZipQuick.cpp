@@ -8,6 +8,7 @@
 #include "folder/LxFolder.h"
 #include "platform/foundation/FilePath.h"
 #include "zip/LxZip.h"
+#include "zip/internal/ZipArchiveWriting.h"
 
 namespace {
 
@@ -84,6 +85,11 @@ bool LxZip::isValidFileExtension(const std::string& fileExtension) {
 }
 
 fs::path LxZip::quickUnzipFile(const fs::path& zipFilePath, const ProgressHandler& progress) {
+    if (platform::holdsNulByte(zipFilePath.native())) {
+        Log::warning("Refusing to unpack \"" + Log::escaped(zipFilePath.string()) +
+                     "\": the path holds a NUL byte");
+        throw LxZipError::unzipFail();
+    }
     const std::string folderName = folderNameFor(zipFilePath);
     if (!isOneNewFolder(folderName)) {
         Log::warning("Refusing to unpack \"" + Log::escaped(zipFilePath.string()) +
@@ -107,6 +113,8 @@ fs::path LxZip::quickUnzipFile(const fs::path& zipFilePath, const ProgressHandle
 
 fs::path LxZip::quickZipFiles(const std::vector<fs::path>& paths, const std::string& fileName,
                               const ProgressHandler& progress) {
+    // Before anything is made: the text before the NUL would name another archive.
+    zip_internal::refuseNulByte(fileName);
     const LxFolder documents = LxFolder::documentFolder();
     // A desktop without a Documents folder yet still gets the archive where it was asked for.
     std::error_code ignored;

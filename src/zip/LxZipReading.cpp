@@ -574,8 +574,13 @@ void LxZip::unzipFile(const fs::path& zipFilePath, const fs::path& destination, 
                       const std::optional<std::string>& password, const ProgressHandler& progress,
                       const FileOutputHandler& fileOutputHandler,
                       const EntrySizeLimit& entrySizeLimit, const EntryKeeping& entryKeeping) {
+    // A path holding a NUL byte names no file, so none exists there either.
     if (!platform::itemExists(zipFilePath)) {
         throw LxZipError::fileNotFound();
+    }
+    if (platform::holdsNulByte(destination.native())) {
+        refuse("Refusing to unpack into \"" + Log::escaped(destination.string()) +
+               "\": the path holds a NUL byte");
     }
     // Any item has a size; one that is not an archive fails when minizip opens it.
     struct stat attributes {};
@@ -639,6 +644,9 @@ void LxZip::unzipFile(const fs::path& zipFilePath, const fs::path& destination, 
 }
 
 std::vector<LxZip::EntrySummary> LxZip::verifiedEntries(const fs::path& zipFilePath) {
+    if (platform::holdsNulByte(zipFilePath.native())) {
+        fail();
+    }
     Archive archive(unzOpen64(zipFilePath.c_str()));
     if (!archive || unzGoToFirstFile(archive.get()) != UNZ_OK) {
         fail();

@@ -161,6 +161,7 @@ void checkWrittenArchive(const fs::path& archive, const fs::path& target,
 void LxZip::zipFiles(const std::vector<fs::path>& paths, const fs::path& zipFilePath,
                      const std::optional<std::string>& password, LxZipCompression compression,
                      const ProgressHandler& progress, ReadBack readBack) {
+    zip_internal::refuseNulByte(zipFilePath);
     if (password) {
         Log::warning("Refusing to encrypt \"" + Log::escaped(zipFilePath.string()) +
                      "\": encrypted archives cannot be written");

@@ -6,6 +6,7 @@
 #include "LxLog/Log.h"
 #include "platform/foundation/FilePath.h"
 #include "zip/LxZipError.h"
+#include "zip/internal/ZipArchiveWriting.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ bool isFolder(const fs::path& path) {
 
 std::vector<ZipUtilities::ProcessedFilePath> ZipUtilities::collectFilePaths(
     const std::vector<fs::path>& paths) const {
+    for (const fs::path& path : paths) {
+        zip_internal::refuseNulByte(path);
+    }
     std::vector<ProcessedFilePath> files;
     for (const fs::path& path : paths) {
         if (isFolder(path)) {

@@ -12,7 +12,8 @@
 // below the folder>" and sorted by that name, so the same folder always gives the same archive.
 // Folders give no entry of their own. Nothing is opened or checked beyond asking what a path is
 // and listing folders; a folder, or any folder below it, that cannot be listed throws
-// LxZipError::zipFail() (with a warning naming it), never a list with a part missing.
+// LxZipError::zipFail() (with a warning naming it), never a list with a part missing, and so
+// does a path holding a NUL byte, before any path is looked at.
 //
 // Example:
 //   ZipUtilities().collectFilePaths({"/w/project.moc", "/w/pack"});

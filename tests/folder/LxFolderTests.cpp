@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LxLog/Log.h"
+#include "folder/ItemRemoval.h"
 #include "folder/LxFolder.h"
 #include "platform/foundation/FileSystemError.h"
 #include "support/ChildProcess.h"
@@ -146,31 +148,53 @@ TEST_F(LxFolderTest, CreationWithoutPermissionIsDropped) {
     fs::permissions(locked, fs::perms::owner_all);
 }
 
-// Each removal of the root or of a path ending in "." or ".." is refused and leaves the files
-// there. Run only in a child whose root is a scratch folder, the worst a fault could remove.
+// Each removal of the root, of a path ending in "." or "..", or of a path holding a NUL (which
+// the system would read up to the NUL: "/\0x" as the root) is refused and leaves the files there.
+// Run only in a child whose root is a scratch folder, the worst a fault could remove.
 TEST_F(LxFolderTest, RemovalsOfTheRootAndOfDotPathsAreRefused) {
+    using namespace std::string_literals;
     const fs::path root = sandbox / "root";
     fs::create_directories(root / "job");
     test_files::put(root / "job" / "a.txt");
 
     const std::string outcome = child_process::run({.root = root}, [] {
         fs::current_path("/job");
-        for (const char* path : {"/", "//", "/.", "/job/..", ".", "../job/.", "..", "./"}) {
-            const std::string where = std::string(path) + ": ";
-            if (LxFileHelper::delete_(path)) {
+        struct Case {
+            std::string path;
+            std::errc refusal;
+        };
+        const Case cases[] = {
+            {"/", std::errc::operation_not_permitted},
+            {"//", std::errc::operation_not_permitted},
+            {"/.", std::errc::operation_not_permitted},
+            {"/job/..", std::errc::operation_not_permitted},
+            {".", std::errc::operation_not_permitted},
+            {"../job/.", std::errc::operation_not_permitted},
+            {"..", std::errc::operation_not_permitted},
+            {"./", std::errc::operation_not_permitted},
+            {"/\0x"s, std::errc::invalid_argument},
+            {"/\0"s, std::errc::invalid_argument},
+            {"/job/..\0"s, std::errc::invalid_argument},
+            {"..\0/x"s, std::errc::invalid_argument},
+        };
+        for (const Case& c : cases) {
+            const std::string where = Log::escaped(c.path) + ": ";
+            if (LxFileHelper::delete_(c.path)) {
                 return where + "LxFileHelper answered true";
             }
             for (const auto& remove : std::initializer_list<std::function<void()>>{
-                     [&] { LxFile(path).delete_(); }, [&] { LxFolder(path, false).delete_(); }}) {
+                     [&] { LxFile(c.path).delete_(); },
+                     [&] { LxFolder(c.path, false).delete_(); }}) {
                 try {
                     remove();
                     return where + "a removal did not refuse";
                 } catch (const platform::FileSystemError& error) {
-                    if (error.code() != std::errc::operation_not_permitted) {
+                    if (error.code() != c.refusal) {
                         return where + error.localizedDescription();
                     }
                 }
             }
+            deleteIfPresent(LxFolder(c.path, false), "Failed to remove ");
             if (!fs::exists("/job/a.txt")) {
                 return where + "the file is gone";
             }

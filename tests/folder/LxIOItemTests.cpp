@@ -74,8 +74,9 @@ TEST_F(LxIOItemTest, WhatIsNoReadableFolderListsNothing) {
     test_files::put(locked / "inside.txt");
     fs::permissions(locked, fs::perms::none);
 
-    for (const fs::path& path :
-         {sandbox / "empty", sandbox / "missing", sandbox / "plain.txt", fs::path()}) {
+    // The system would read the last path as the sandbox, up to the NUL.
+    for (const fs::path& path : {sandbox / "empty", sandbox / "missing", sandbox / "plain.txt",
+                                 fs::path(), fs::path(sandbox.native() + std::string(1, '\0'))}) {
         SCOPED_TRACE(path.string());
         const LxFolder folder(path, false);
         EXPECT_TRUE(fetchSubFiles(folder).empty());
@@ -128,6 +129,7 @@ TEST_F(LxIOItemTest, AttributesOfFilesFoldersAndLinks) {
 
     EXPECT_FALSE(attributes(LxFile(sandbox / "missing")).has_value());
     EXPECT_FALSE(attributes(LxFile("")).has_value());
+    EXPECT_FALSE(attributes(LxFile(path.native() + std::string(1, '\0') + "x")).has_value());
 }
 
 // Wraps the temporary folder, as a type of the program's own would.

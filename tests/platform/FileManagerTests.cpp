@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FileSystemError.h"
 #include "support/ChildProcess.h"
@@ -176,6 +179,77 @@ TEST(FileManagerRemoval, RemovalsOfTheRootAndOfDotPathsTouchNothing) {
     });
     EXPECT_EQ(outcome, "");
     EXPECT_TRUE(fs::exists(root / "keep.txt"));
+}
+
+// Every item below `folder` with a file's content, links not followed.
+std::map<std::string, std::string> everythingBelow(const fs::path& folder) {
+    std::map<std::string, std::string> items;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        items[item.path().string()] =
+            item.is_regular_file() ? test_files::contentOf(item.path()) : std::string();
+    }
+    return items;
+}
+
+// The system reads a path up to its first NUL: "/\0x" is the root to it, and "/job/..\0" the
+// folder above "job". Each operation refuses such a path before the system sees it, so nothing
+// changes. Run in a child whose root is a scratch folder, the worst a fault could empty.
+TEST(FileManagerNulBytes, PathsHoldingANulAreRefusedAndTouchNothing) {
+    using namespace std::string_literals;
+    const fs::path root = test_files::sandbox() / "root";
+    fs::create_directories(root / "job");
+    put(root / "job" / "a.txt", "kept");
+    put(root / "keep.txt", "kept");
+
+    const std::string outcome = child_process::run({.root = root}, [] {
+        const auto before = everythingBelow("/");
+        const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+        struct Case {
+            const char* trace;
+            std::function<void()> operation;
+        };
+        const Case cases[] = {
+            {"remove the root", [] { platform::removeItem("/\0x"s); }},
+            {"remove the folder above", [] { platform::removeItem("/job/..\0"s); }},
+            {"create", [] { platform::createFolder("/job/new\0x"s); }},
+            {"read", [] { platform::readFileContents("/job/a.txt\0x"s); }},
+            {"write", [&] { platform::writeFileContents("/job/a.txt\0x"s, bytes); }},
+            {"copy from", [] { platform::copyItem("/job/a.txt\0x"s, "/job/copy"); }},
+            {"copy to", [] { platform::copyItem("/job/a.txt", "/job/copy\0x"s); }},
+            {"move from", [] { platform::moveItem("/job/a.txt\0x"s, "/job/moved"); }},
+            {"move to", [] { platform::moveItem("/job/a.txt", "/job/moved\0x"s); }},
+            {"write atomically", [] { platform::writeFileAtomically("/job/a.txt\0x"s, "new"); }},
+            {"write in pieces", [] { platform::AtomicFileWriter("/job/a.txt\0x"s).commit(); }},
+            {"copy atomically from",
+             [] { platform::copyFileAtomically("/job/a.txt\0x"s, "/job/copy"); }},
+            {"copy atomically to",
+             [] { platform::copyFileAtomically("/job/a.txt", "/job/copy\0x"s); }},
+        };
+        for (const Case& c : cases) {
+            try {
+                c.operation();
+                return std::string(c.trace) + ": not refused";
+            } catch (const platform::FileSystemError& error) {
+                if (error.code() != std::errc::invalid_argument) {
+                    return std::string(c.trace) + ": " + error.localizedDescription();
+                }
+            }
+            if (everythingBelow("/") != before) {
+                return std::string(c.trace) + ": the files changed";
+            }
+        }
+        if (platform::removeItemIfPresent("/\0x"s) != std::errc::invalid_argument ||
+            !platform::isRefusedForRemoval("/tmp/x\0"s)) {
+            return std::string("a removal that cannot fail did not refuse");
+        }
+        if (platform::itemExists("/job/a.txt\0x"s) ||
+            platform::itemModificationDate("/job/a.txt\0x"s)) {
+            return std::string("a path holding a NUL was looked at");
+        }
+        return everythingBelow("/") == before ? std::string() : std::string("the files changed");
+    });
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(test_files::contentOf(root / "job" / "a.txt"), "kept");
 }
 
 TEST_F(FileManager, ModificationDateIsTheItemsOwnALinkNotFollowed) {

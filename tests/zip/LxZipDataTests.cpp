@@ -113,6 +113,11 @@ TEST_F(LxZipDataTest, RefusalsAndFailuresKeepTheEarlierArchive) {
         LxZip::zipData({{"a.txt", bytes("a")}, {std::string("b\0.txt", 6), bytes("b")}}, archive,
                        std::nullopt);
     });
+    // The system would write at the path up to the NUL: the archive there.
+    expectZipFail([&] {
+        LxZip::zipData({{"a.txt", bytes("a")}}, archive.native() + std::string(1, '\0') + "x",
+                       std::nullopt);
+    });
     EXPECT_EQ(test_files::contentOf(archive), before);
 
     expectZipFail([&] {

@@ -157,6 +157,28 @@ TEST_F(LxZipQuickTest, RefusesALinkOrAFileAtTheFolderName) {
     EXPECT_EQ(test_files::contentOf(documents / "Plain"), "a file");
 }
 
+// The system reads a path up to its first NUL: the archive would be unpacked into
+// Documents/Archive, and Documents/backup replaced by a package.
+TEST_F(LxZipQuickTest, PathsAndNamesHoldingANulAreRefusedBeforeAnythingIsMade) {
+    const std::string nul(1, '\0');
+    fs::create_directories(documents);
+    put(documents / "backup", "the user's own");
+    try {
+        LxZip::quickUnzipFile(archiveNamed("Archive.zip").native() + nul + "x");
+        ADD_FAILURE() << "unpacked";
+    } catch (const LxZipError& error) {
+        EXPECT_EQ(error, LxZipError::unzipFail());
+    }
+    try {
+        LxZip::quickZipFiles({sources / "x.txt"}, "backup" + nul + "x");
+        ADD_FAILURE() << "packed";
+    } catch (const LxZipError& error) {
+        EXPECT_EQ(error, LxZipError::zipFail());
+    }
+    EXPECT_EQ(namesBelow(documents), std::set<std::string>{"backup"});
+    EXPECT_EQ(test_files::contentOf(documents / "backup"), "the user's own");
+}
+
 TEST_F(LxZipQuickTest, EveryUnpackingFailureIsUnzipFail) {
     const fs::path notAnArchive = put(sandbox / "archives.txt.zip", "plain text");
     for (const fs::path& path : {sandbox / "missing.zip", notAnArchive}) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "support/FileTestHelpers.h"
-#include "support/LogCapture.h"
 #include "support/LargestAllocation.h"
+#include "support/LogCapture.h"
 #include "zip/LxZip.h"
 #include "zip/ZipTestSupport.h"
 
@@ -246,6 +247,38 @@ TEST_F(LxZipReadingTest, AMissingArchiveOrAFolderCreatesNothing) {
     fs::create_directories(sandbox / "folder.zip");
     expectUnzipFail(sandbox / "folder.zip");
     EXPECT_FALSE(fs::exists(sandbox / "work"));
+}
+
+// The system reads a path up to its first NUL, where the archive and the destination are; such
+// a path names neither.
+TEST_F(LxZipReadingTest, PathsHoldingANulNameNoFileAndCreateNothing) {
+    writeArchive(archive, {{.name = "a.txt", .data = "a"}});
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* trace;
+        std::function<void()> operation;
+        LxZipError failure;
+    };
+    const Case cases[] = {
+        {"the archive",
+         [&] { LxZip::unzipFile(archive.native() + nul + "x", destination, true, std::nullopt); },
+         LxZipError::fileNotFound()},
+        {"the destination",
+         [&] { LxZip::unzipFile(archive, destination.native() + nul + "x", true, std::nullopt); },
+         LxZipError::unzipFail()},
+        {"the archive read back", [&] { LxZip::verifiedEntries(archive.native() + nul); },
+         LxZipError::unzipFail()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        try {
+            c.operation();
+            ADD_FAILURE() << "no failure";
+        } catch (const LxZipError& error) {
+            EXPECT_EQ(error, c.failure);
+        }
+        EXPECT_FALSE(fs::exists(sandbox / "work"));
+    }
 }
 
 TEST_F(LxZipReadingTest, LinksAreNeitherCreatedNorFollowed) {

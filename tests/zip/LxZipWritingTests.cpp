@@ -156,6 +156,7 @@ TEST_F(LxZipWritingTest, AFailureKeepsTheEarlierArchiveAndLeavesNoTemporary) {
     ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
     LxZip::zipFiles({work / "project.moc"}, archive, std::nullopt);
     const std::string earlier = contentOf(archive);
+    const std::string nul(1, '\0');
 
     struct Case {
         const char* trace;
@@ -173,6 +174,12 @@ TEST_F(LxZipWritingTest, AFailureKeepsTheEarlierArchiveAndLeavesNoTemporary) {
         {"a missing destination folder",
          {work / "project.moc"},
          test_files::sandbox() / "missing" / "out.zip",
+         std::nullopt},
+        // The system reads a path up to its first NUL: the whole work folder, the archive there.
+        {"a listed path holding a NUL", {work.native() + nul + "x"}, archive, std::nullopt},
+        {"an archive path holding a NUL",
+         {work / "project.moc"},
+         archive.native() + nul + "x",
          std::nullopt},
     };
     for (const Case& c : cases) {

@@ -49,10 +49,16 @@ private:
     int descriptor_;
 };
 
+// Before the temporary's name is made from it, which would keep the NUL too.
+std::filesystem::path refusingNulByte(std::filesystem::path path) {
+    internal::refuseNulByte("Could not write", path);
+    return path;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path path)
-    : path_(std::move(path)),
+    : path_(refusingNulByte(std::move(path))),
       temporaryPath_(temporarySibling(path_)),
       known_(temporaryPath_.c_str()) {
     // O_EXCL: the temporary is always a new file of ours, never something planted at its name.
@@ -125,6 +131,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // In pieces: a combined package may be large, and it need not sit in memory twice.
 void copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                         const std::function<void(const std::filesystem::path& copy)>& checkCopy) {
+    internal::refuseNulByte("Could not read", from);
+    internal::refuseNulByte("Could not write", to);
     const ReadOnlyFile source(from);
     struct stat status {};
     if (::fstat(source.descriptor(), &status) != 0) {

@@ -16,7 +16,9 @@ namespace platform {
 // old file as it was and no temporary behind. A new file gets the usual permissions (0666 less
 // the umask); a replaced file keeps its own.
 //
-// Throws platform::FileSystemError when any step fails.
+// Throws platform::FileSystemError when any step fails, and with std::errc::invalid_argument
+// before anything is written for a path holding a NUL byte (see holdsNulByte); so do the other
+// operations below.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Copies the regular file at `from` as the whole content of the file at `to`, all or nothing,

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kCopy = "Could not copy";
 constexpr std::string_view kMove = "Could not move";
+constexpr std::string_view kRemove = "Could not remove";
 
 // A trailing "/" would make the system resolve a symbolic link and act on its target: a removal
 // of "link/" would empty the folder the link points to.
@@ -219,11 +220,16 @@ void moveAcrossFileSystems(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 bool itemExists(const fs::path& path) noexcept {
+    if (holdsNulByte(path.native())) {
+        return false;
+    }
     std::error_code ignored;
     return fs::exists(systemPath(path), ignored);
 }
 
 void copyItem(const fs::path& from, const fs::path& to) {
+    internal::refuseNulByte(kCopy, from);
+    internal::refuseNulByte(kCopy, to);
     const fs::path source = systemPath(from);
     const fs::path target = systemPath(to);
     // The library's folder copy merges into an existing folder; a copy never does.
@@ -241,6 +247,8 @@ void copyItem(const fs::path& from, const fs::path& to) {
 }
 
 void moveItem(const fs::path& from, const fs::path& to) {
+    internal::refuseNulByte(kMove, from);
+    internal::refuseNulByte(kMove, to);
     const fs::path source = systemPath(from);
     const fs::path target = systemPath(to);
     // A plain rename replaces an existing file or empty folder without a word.
@@ -266,6 +274,9 @@ void moveItem(const fs::path& from, const fs::path& to) {
 bool isRefusedForRemoval(const fs::path& path) noexcept {
     try {
         const fs::path given = systemPath(path);
+        if (holdsNulByte(given.native())) {
+            return true;
+        }
         if (given.empty()) {
             return false;  // names nothing, so a removal finds nothing there
         }
@@ -289,6 +300,9 @@ bool isRefusedForRemoval(const fs::path& path) noexcept {
 std::error_code removeItemIfPresent(const fs::path& path) noexcept {
     try {
         const fs::path target = systemPath(path);
+        if (holdsNulByte(target.native())) {
+            return std::make_error_code(std::errc::invalid_argument);
+        }
         if (isRefusedForRemoval(target)) {
             return std::make_error_code(std::errc::operation_not_permitted);
         }
@@ -302,21 +316,23 @@ std::error_code removeItemIfPresent(const fs::path& path) noexcept {
 
 void removeItem(const fs::path& path) {
     const fs::path target = systemPath(path);
+    internal::refuseNulByte(kRemove, target);
     if (isRefusedForRemoval(target)) {
-        fail("Could not remove", target, std::errc::operation_not_permitted);
+        fail(kRemove, target, std::errc::operation_not_permitted);
     }
     // The library's removal answers "nothing removed" for a missing item; a removal fails.
     if (const int reason = absenceReason(target); reason != 0) {
-        fail("Could not remove", target, std::error_code(reason, std::generic_category()));
+        fail(kRemove, target, std::error_code(reason, std::generic_category()));
     }
     if (const std::error_code code = removeItemIfPresent(target)) {
-        fail("Could not remove", target, code);
+        fail(kRemove, target, code);
     }
 }
 
 std::optional<Date> itemModificationDate(const fs::path& path) noexcept {
     struct stat status {};
-    if (path.empty() || ::lstat(systemPath(path).c_str(), &status) != 0) {
+    if (path.empty() || holdsNulByte(path.native()) ||
+        ::lstat(systemPath(path).c_str(), &status) != 0) {
         return std::nullopt;
     }
     return Date::fromUnix(static_cast<double>(status.st_mtim.tv_sec) +
@@ -325,6 +341,7 @@ std::optional<Date> itemModificationDate(const fs::path& path) noexcept {
 
 void createFolder(const fs::path& path) {
     const fs::path target = systemPath(path);
+    internal::refuseNulByte("Could not create", target);
     std::error_code code;
     fs::create_directories(target, code);
     if (code) {
@@ -334,6 +351,7 @@ void createFolder(const fs::path& path) {
 
 std::vector<std::uint8_t> readFileContents(const fs::path& path) {
     const fs::path source = systemPath(path);
+    internal::refuseNulByte("Could not read", source);
     ScopedDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         throw FileSystemError::fromErrno("Could not read", source);
@@ -369,6 +387,7 @@ std::vector<std::uint8_t> readFileContents(const fs::path& path) {
 
 void writeFileContents(const fs::path& path, std::span<const std::uint8_t> bytes) {
     const fs::path target = systemPath(path);
+    internal::refuseNulByte("Could not write", target);
     ScopedDescriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.get() < 0) {
         throw FileSystemError::fromErrno("Could not write", target);

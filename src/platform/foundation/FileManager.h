@@ -14,7 +14,9 @@
 //
 // Every operation takes the path as given (a trailing "/" is ignored, so a symbolic link is
 // handled as the link, never as its target) and throws platform::FileSystemError with the
-// system's reason when it fails. None of them replaces an item that already exists.
+// system's reason when it fails. None of them replaces an item that already exists. A path
+// holding a NUL byte names no item (see holdsNulByte): it fails with std::errc::invalid_argument,
+// or answers false or none, before anything is asked of the system.
 //
 // Example:
 //   platform::copyItem(work / "project.moc", backup / "project.moc");   // keeps the time stamp
@@ -38,8 +40,8 @@ void moveItem(const std::filesystem::path& from, const std::filesystem::path& to
 // True for the paths every removal refuses, as `rm -r` does: the root folder, once the path is
 // made absolute (from the current folder) and its "." and ".." parts are taken out lexically
 // ("/", "//", "/.", "/a/.."), and any path whose last component is "." or ".." (".", "a/..",
-// "a/b/../..": removing it would empty a folder that then still exists, or its parent). Only
-// the text is read; nothing on disk is asked.
+// "a/b/../..": removing it would empty a folder that then still exists, or its parent), and any
+// path holding a NUL byte. Only the text is read; nothing on disk is asked.
 bool isRefusedForRemoval(const std::filesystem::path& path) noexcept;
 
 // Removes the item at `path`, a folder with everything inside. Fails when nothing is there, and

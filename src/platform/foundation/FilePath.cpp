@@ -12,6 +12,10 @@ constexpr char kSeparator = '/';
 
 }  // namespace
 
+bool holdsNulByte(std::string_view text) noexcept {
+    return text.find('\0') != std::string_view::npos;
+}
+
 std::string pathWithoutTrailingSeparators(const std::filesystem::path& path) {
     std::string text = path.native();
     while (text.size() > 1 && text.back() == kSeparator) {

@@ -19,6 +19,12 @@
 //   platform::appendingPathComponent("/work/", "../x");      // "/work/x"
 namespace platform {
 
+// True when the text holds a NUL byte. The system reads a path only up to its first NUL, so such
+// a text names another item than it says ("/\0x" would be the root folder) or none: every file,
+// folder, archive and removal operation of the system refuses it before it asks the system
+// anything, and so does a name to be appended to a path.
+bool holdsNulByte(std::string_view text) noexcept;
+
 // The path without its trailing separators; "/" stays "/".
 std::string pathWithoutTrailingSeparators(const std::filesystem::path& path);
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 #include <zip.h>
 
+#include "LxLog/Log.h"
+#include "platform/foundation/FilePath.h"
 #include "zip/LxZipError.h"
 
 // What the archive writers share: the handle of an archive being written and how they fail.
@@ -23,6 +26,16 @@ using Archive = std::unique_ptr<std::remove_pointer_t<zipFile>, ArchiveCloser>;
 // Any failure of the zip library while writing.
 [[noreturn]] inline void fail() {
     throw LxZipError::zipFail();
+}
+
+// A path holding a NUL byte names no file (platform::holdsNulByte): refused before anything is
+// asked of the system, since the system would read and write at the part before the NUL.
+inline void refuseNulByte(const std::filesystem::path& path) {
+    if (platform::holdsNulByte(path.native())) {
+        Log::warning("Refusing to pack with \"" + Log::escaped(path.string()) +
+                     "\": the path holds a NUL byte");
+        fail();
+    }
 }
 
 }  // namespace zip_internal
