@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -250,6 +251,57 @@ TEST(FileManagerNulBytes, PathsHoldingANulAreRefusedAndTouchNothing) {
     });
     EXPECT_EQ(outcome, "");
     EXPECT_EQ(test_files::contentOf(root / "job" / "a.txt"), "kept");
+}
+
+// The root under another name: a bind mount of "/", made in the child's own mount namespace.
+// Removing it, or a folder holding it, must never reach the root's files: the removal refuses it
+// with nothing removed, or stops where it meets it, and names it.
+TEST(FileManagerRemoval, TheRootUnderAnotherNameIsNeitherRemovedNorEntered) {
+    const fs::path root = test_files::sandbox() / "root";
+    fs::create_directories(root / "job" / "root");
+    put(root / "job" / "a.txt");
+    put(root / "keep.txt", "kept");
+
+    const std::string outcome = child_process::run({.root = root}, [] {
+        struct stat top {};
+        struct stat bound {};
+        if (::mount("/", "/job/root", nullptr, MS_BIND, nullptr) != 0 || ::stat("/", &top) != 0 ||
+            ::stat("/job/root", &bound) != 0 || top.st_ino != bound.st_ino ||
+            top.st_dev != bound.st_dev) {
+            return std::string("could not bind the root at /job/root");
+        }
+        const auto before = everythingBelow("/");
+        struct Case {
+            const char* path;
+            bool nothingRemoved;
+        };
+        const Case cases[] = {{"/job/root", true}, {"/job/root/", true}, {"/job", false}};
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.path) + ": ";
+            if (c.nothingRemoved &&
+                platform::removeItemIfPresent(c.path) != std::errc::operation_not_permitted) {
+                return where + "removeItemIfPresent did not refuse";
+            }
+            try {
+                platform::removeItem(c.path);
+                return where + "removeItem did not refuse";
+            } catch (const platform::FileSystemError& error) {
+                if (error.code() != std::errc::operation_not_permitted ||
+                    error.path() != "/job/root") {
+                    return where + error.localizedDescription();
+                }
+            }
+            if (test_files::contentOf("/keep.txt") != "kept" || !fs::exists("/job/root/keep.txt")) {
+                return where + "the root's files are gone";
+            }
+            if (c.nothingRemoved && everythingBelow("/") != before) {
+                return where + "something was removed";
+            }
+        }
+        return std::string();
+    });
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(test_files::contentOf(root / "keep.txt"), "kept");
 }
 
 TEST_F(FileManager, ModificationDateIsTheItemsOwnALinkNotFollowed) {

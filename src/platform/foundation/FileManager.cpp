@@ -13,6 +13,7 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/FileSystemError.h"
 #include "platform/foundation/internal/FileDescriptors.h"
+#include "platform/foundation/internal/TreeRemoval.h"
 
 namespace platform {
 namespace {
@@ -295,7 +296,7 @@ bool isRefusedForRemoval(const fs::path& path) noexcept {
     }
 }
 
-// The one place a recursive removal happens: a path that names the root would otherwise empty
+// The one place a recursive removal starts: a path that names the root would otherwise empty
 // every folder the user may write to before it meets one it may not.
 std::error_code removeItemIfPresent(const fs::path& path) noexcept {
     try {
@@ -306,9 +307,7 @@ std::error_code removeItemIfPresent(const fs::path& path) noexcept {
         if (isRefusedForRemoval(target)) {
             return std::make_error_code(std::errc::operation_not_permitted);
         }
-        std::error_code code;
-        fs::remove_all(target, code);
-        return code;
+        return internal::removeTree(target).code;
     } catch (...) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
@@ -324,8 +323,9 @@ void removeItem(const fs::path& path) {
     if (const int reason = absenceReason(target); reason != 0) {
         fail(kRemove, target, std::error_code(reason, std::generic_category()));
     }
-    if (const std::error_code code = removeItemIfPresent(target)) {
-        fail(kRemove, target, code);
+    // Named where it stopped: a bind mount of the root met inside is named, not the target.
+    if (const internal::RemovalOutcome outcome = internal::removeTree(target); outcome.code) {
+        fail(kRemove, outcome.at, outcome.code);
     }
 }
 

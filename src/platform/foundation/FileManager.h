@@ -44,9 +44,15 @@ void moveItem(const std::filesystem::path& from, const std::filesystem::path& to
 // path holding a NUL byte. Only the text is read; nothing on disk is asked.
 bool isRefusedForRemoval(const std::filesystem::path& path) noexcept;
 
-// Removes the item at `path`, a folder with everything inside. Fails when nothing is there, and
-// refuses a path isRefusedForRemoval() names (std::errc::operation_not_permitted) without
-// touching anything.
+// Removes the item at `path`, a folder with everything inside; a symbolic link is removed, never
+// followed. Fails when nothing is there, and refuses a path isRefusedForRemoval() names
+// (std::errc::operation_not_permitted) without touching anything.
+//
+// The root folder is refused under any name too, as `rm`'s preserve-root does and a little
+// more: a folder with the device and inode of "/" (a bind mount of it) is never removed nor
+// entered. At `path` itself it is refused with nothing removed; met inside the folder being
+// removed, the removal stops there and fails naming it (std::errc::operation_not_permitted),
+// leaving what it had not removed yet. Any failure names the item where the removal stopped.
 void removeItem(const std::filesystem::path& path);
 
 // The same removal for callers that cannot fail: what removeItem() would have thrown, as a
