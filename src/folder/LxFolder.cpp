@@ -1,5 +1,8 @@
 #include "folder/LxFolder.h"
 
+#include <string>
+#include <system_error>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/FileSystemError.h"
@@ -22,6 +25,17 @@ LxFolder systemFolder(const std::filesystem::path& path) {
     return LxFolder(path, true);
 }
 
+// A name that leaves nothing inside would hand out the folder itself, or the folder above it,
+// under another flag: an ordinary child of a system folder that may then be deleted.
+std::filesystem::path itemBelow(const std::filesystem::path& folder, std::string_view name,
+                                bool isDirectory) {
+    if (!platform::namesItemBelow(name)) {
+        throw platform::FileSystemError("Could not name", folder.native() + std::string(name),
+                                        std::make_error_code(std::errc::invalid_argument));
+    }
+    return platform::appendingPathComponent(folder, name, isDirectory);
+}
+
 }  // namespace
 
 LxFolder::LxFolder(std::filesystem::path url, bool isSystem)
@@ -36,11 +50,11 @@ std::string LxFolder::folderName() const {
 }
 
 LxFolder LxFolder::child(std::string_view name, bool isSystem) const {
-    return LxFolder(platform::appendingPathComponent(url_, name, true), isSystem);
+    return LxFolder(itemBelow(url_, name, true), isSystem);
 }
 
 LxFile LxFolder::file(std::string_view name) const {
-    return LxFile(platform::appendingPathComponent(url_, name));
+    return LxFile(itemBelow(url_, name, false));
 }
 
 bool LxFolder::exists() const {

@@ -16,7 +16,8 @@
 // A plain value like LxFile: making one touches nothing, the path is kept as given (in folder
 // form, ending in "/"), and each operation is one file-system call that throws
 // platform::FileSystemError when the system refuses. Names appended by child() and file() stay
-// inside the folder whatever they hold ("/abs", "../x").
+// inside the folder whatever they hold ("/abs", "../x"), and a name that leaves nothing inside
+// is refused, so no child is ever the folder itself or its parent.
 //
 // Example:
 //   const LxFolder work = LxFolder::tmpFolder().child(LxUniqueIdentifier::shared().uuidString(),
@@ -38,6 +39,11 @@ public:
     std::string folderName() const;
 
     // The sub-folder `name`, with the flag given (not this folder's). Nothing is created.
+    //
+    // A name that names nothing inside once its "." and ".." parts are resolved ("", ".", "..",
+    // "/", "a/..") or that holds a NUL byte would give this folder or its parent, which a
+    // removal of the child would then remove: it throws platform::FileSystemError with
+    // std::errc::invalid_argument, and file() does the same.
     LxFolder child(std::string_view name, bool isSystem) const;
     // The file `name` in this folder. Nothing is created.
     LxFile file(std::string_view name) const;

@@ -112,7 +112,34 @@ TEST_F(LxFolderTest, ChildrenAreFoldersFilesAreNotAndNeitherLeavesTheFolder) {
     EXPECT_EQ(root.file("Photo").url().native(), (sandbox / "root/Photo").native());
     EXPECT_EQ(root.file("/etc/passwd").pathString(), (sandbox / "root/etc/passwd").native());
     EXPECT_EQ(root.file("../../x.jpg").pathString(), (sandbox / "root/x.jpg").native());
-    EXPECT_EQ(root.child("..", false).pathString(), root.pathString());
+    EXPECT_EQ(root.child("a/../b", false).url().native(), (sandbox / "root/b/").native());
+}
+
+// A name that leaves nothing inside would give the folder itself or its parent, and a NUL the
+// part of the name before it; deleting such a child would remove the folder. Each is refused,
+// for a system folder too, and the system folder and its parent survive the attempt.
+TEST_F(LxFolderTest, NamesThatLeaveNothingInsideAreRefused) {
+    using namespace std::string_literals;
+    const fs::path home = sandbox / "home";
+    fs::create_directories(home / "Documents");
+    test_files::put(home / "Documents" / "plan.orb");
+    ScopedEnvironment environment;
+    environment.set("HOME", home.string());
+    environment.set("XDG_CONFIG_HOME", (home / ".config").string());
+    const LxFolder documents = LxFolder::documentFolder();
+    ASSERT_EQ(documents.url(), home / "Documents/");
+
+    for (const std::string& name :
+         {""s, "."s, ".."s, "/"s, "//"s, "a/.."s, "./."s, "a/../.."s, "\0"s, "\0x"s, "..\0"s}) {
+        SCOPED_TRACE(Log::escaped(name));
+        for (const auto& remove : std::initializer_list<std::function<void()>>{
+                 [&] { documents.child(name, false).delete_(); },
+                 [&] { documents.file(name).delete_(); },
+                 [&] { LxFolder(home, false).child(name, false).delete_(); }}) {
+            test_files::expectFileSystemError(remove, std::errc::invalid_argument);
+        }
+        EXPECT_TRUE(fs::exists(home / "Documents" / "plan.orb"));
+    }
 }
 
 TEST_F(LxFolderTest, CreationIsSilentAndIdempotent) {

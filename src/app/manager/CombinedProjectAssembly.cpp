@@ -58,16 +58,21 @@ void takeProfileSettings(OrbProject& project, const Profile& profile) {
 }
 
 // A member's photo: the file of the same id in the photo source's working folder. A photo that
-// cannot be copied (missing, or already copied for another member of the same id) is only
-// warned about; the member keeps its photo id.
+// cannot be copied (missing, already copied for another member of the same id, or named by an
+// id that names no file, as one holding a NUL) is only warned about; the member keeps its
+// photo id.
 void copyPhoto(const Source& photoSource, const WorkingFolder& to) {
     const std::string& photoId = *photoSource.member->photoid();
-    const LxFile from = WorkingFolder(photoSource.project->workingFolder).photoFile(photoId);
+    const WorkingFolder source(photoSource.project->workingFolder);
     try {
-        from.copy(to.photoFile(photoId));
+        source.photoFile(photoId).copy(to.photoFile(photoId));
     } catch (...) {
-        Log::warning([&] { return "Failed to copy photo at " + Log::escaped(from.pathString()); },
-                     combineSite());
+        Log::warning(
+            [&] {
+                return "Failed to copy photo at " +
+                       Log::escaped(source.photoFolder().pathString() + "/" + photoId + ".jpg");
+            },
+            combineSite());
     }
 }
 

@@ -10,10 +10,37 @@ namespace {
 
 constexpr char kSeparator = '/';
 
+// The parts of a name below a base, resolved on their own: "." and empty parts dropped, ".."
+// dropping the part before it within the name only.
+std::vector<std::string_view> partsBelow(std::string_view name) {
+    std::vector<std::string_view> parts;
+    while (!name.empty()) {
+        const std::size_t separator = name.find(kSeparator);
+        const std::string_view part = name.substr(0, separator);
+        name =
+            separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 }  // namespace
 
 bool holdsNulByte(std::string_view text) noexcept {
     return text.find('\0') != std::string_view::npos;
+}
+
+bool namesItemBelow(std::string_view name) {
+    return !holdsNulByte(name) && !partsBelow(name).empty();
 }
 
 std::string pathWithoutTrailingSeparators(const std::filesystem::path& path) {
@@ -60,26 +87,8 @@ std::filesystem::path appendingPathComponent(const std::filesystem::path& base,
                                              std::string_view name, bool isDirectory) {
     // Resolving the name on its own, before it meets the base, is what keeps "..", a leading "/"
     // and names read from untrusted packages from ever reaching above the base.
-    std::vector<std::string_view> parts;
-    while (!name.empty()) {
-        const std::size_t separator = name.find(kSeparator);
-        const std::string_view part = name.substr(0, separator);
-        name =
-            separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-            continue;
-        }
-        parts.push_back(part);
-    }
-
     std::string text = base.native();
-    for (const std::string_view part : parts) {
+    for (const std::string_view part : partsBelow(name)) {
         if (!text.empty() && text.back() != kSeparator) {
             text += kSeparator;
         }

@@ -46,6 +46,11 @@ std::filesystem::path deletingPathExtension(const std::filesystem::path& path);
 std::filesystem::path appendingPathComponent(const std::filesystem::path& base,
                                              std::string_view name, bool isDirectory = false);
 
+// True when `name`, appended as appendingPathComponent() does, names an item below the base: it
+// keeps a part once its "." and ".." parts are resolved and holds no NUL byte. "", ".", "..",
+// "/" and "a/.." name the base itself.
+bool namesItemBelow(std::string_view name);
+
 // The path as a file URL: "file://" followed by the absolute path, percent-encoded
 // ("/tmp/my plan.orb" -> "file:///tmp/my%20plan.orb"). A relative path is read from the current
 // folder.

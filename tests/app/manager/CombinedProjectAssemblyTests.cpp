@@ -107,6 +107,23 @@ TEST_F(CombinedProjectTest, TheTeamTakesTheLastPhotoTheFirstMailAndTheFirstRealR
     EXPECT_NE(log.lines().front().find(".(combine())."), std::string::npos);
 }
 
+// A photo id from a document may hold a NUL, which names no file: the photo is not copied and
+// only warned about, and the combine goes on.
+TEST_F(CombinedProjectTest, APhotoIdThatNamesNoFileIsOnlyWarnedAbout) {
+    const std::string photo("a\0b", 3);
+    accept(teamProject("Alpha", {{"Ann", photo}}));
+    const LogCapture log;
+
+    const auto result = combined(Layout::direct);
+
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->team()->members().size(), 1u);
+    EXPECT_EQ(result->team()->members().front()->photoid(), photo);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines().front().find("Failed to copy photo at "), std::string::npos);
+    EXPECT_NE(log.lines().front().find("a\\x00b"), std::string::npos) << log.lines().front();
+}
+
 TEST_F(CombinedProjectTest, MergedMembersOfEverySourceMapToOneCombinedMember) {
     auto alpha = teamProject("Alpha", {{"Ann"}, {"Bob"}});
     alpha->findTask(1)->resources().addOrUpdateResource(alpha->team()->get(2), 100);

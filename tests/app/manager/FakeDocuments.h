@@ -73,7 +73,9 @@ public:
         const OrbinDocumentManager::ProjectWorkingFolder folder(workingFolder);
         folder.photoFolder().createIfNotExist();
         for (const auto& member : project->team()->members()) {
-            if (member->photoid() && !member->photoid()->empty()) {
+            // As the real opening: an id that is no plain file name brings no photo.
+            if (member->photoid() &&
+                OrbinDocumentManager::ProjectWorkingFolder::isUsableImageId(*member->photoid())) {
                 folder.photoFile(*member->photoid())
                     .write(photoBytes(package.url(), *member->photoid()));
             }
