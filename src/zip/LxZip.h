@@ -18,11 +18,13 @@
 // An archive is untrusted input. unzipFile() writes only below its destination: an entry whose
 // name is absolute, holds a ".." part or an embedded NUL is refused, symbolic-link entries are
 // skipped, and each file appears under its name only once it is complete and its size and CRC
-// have been checked. An archive that declares more than kMaximumUnpackedSize bytes or more than
-// kMaximumEntryCount entries, or more bytes than the destination's disk has free, or whose
-// entries overlap (share bytes of the file), is refused before anything is written. Encrypted
-// archives are neither read nor written: this minizip cannot decrypt, and what it encrypts no
-// reader can open.
+// have been checked. The destination is opened once and every folder and file is made below
+// that open folder one name at a time, never through a symbolic link: an entry whose folder is
+// a link in the destination, there before or planted while unpacking, is refused. An archive that
+// declares more than kMaximumUnpackedSize bytes or more than kMaximumEntryCount entries, or more
+// bytes than the destination's disk has free, or whose entries overlap (share bytes of the file),
+// is refused before anything is written. Encrypted archives are neither read nor written: this
+// minizip cannot decrypt, and what it encrypts no reader can open.
 //
 // A path holding a NUL byte names no file (platform::holdsNulByte): every operation refuses it
 // with its own failure before anything is asked of the system.
@@ -144,9 +146,11 @@ public:
     // folder named after it: its file name with every "." + extension taken out ("a.zip.b.zip"
     // -> "a.b"; with no extension every "." goes), and answers that folder. A name that would
     // not be one new folder inside Documents ("", ".", "..", as "..zip" and "...zip" give) is
-    // refused before anything is written, and so is a name already taken by anything but a
-    // real folder (a symbolic link there would have the files written where it points, outside
-    // Documents). Every failure, a missing archive included, throws LxZipError::unzipFail().
+    // refused before anything is written, and so is a name taken by anything but a real folder
+    // (a symbolic link there would have the files written where it points, outside Documents):
+    // the folder is opened once without following a link, so a link planted there while the
+    // archive is unpacked changes nothing either. Every failure, a missing archive included,
+    // throws LxZipError::unzipFail().
     static std::filesystem::path quickUnzipFile(const std::filesystem::path& zipFilePath,
                                                 const ProgressHandler& progress = {});
 

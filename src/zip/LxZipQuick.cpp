@@ -8,6 +8,7 @@
 #include "folder/LxFolder.h"
 #include "platform/foundation/FilePath.h"
 #include "zip/LxZip.h"
+#include "zip/internal/UnpackingFolder.h"
 #include "zip/internal/ZipArchiveWriting.h"
 
 namespace {
@@ -59,16 +60,6 @@ bool isOneNewFolder(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// A symbolic link (or a file) already at the destination's name would have the files written
-// wherever it points, outside the Documents folder; only a real folder there is reused.
-bool isRealFolderOrNothing(const fs::path& destination) {
-    std::error_code error;
-    // Without the folder form's trailing "/", which would follow a link to what it points to.
-    const fs::file_status status =
-        fs::symlink_status(platform::pathWithoutTrailingSeparators(destination), error);
-    return status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory;
-}
-
 }  // namespace
 
 void LxZip::addCustomFileExtension(const std::string& fileExtension) {
@@ -97,14 +88,14 @@ fs::path LxZip::quickUnzipFile(const fs::path& zipFilePath, const ProgressHandle
         throw LxZipError::unzipFail();
     }
     const fs::path destination = LxFolder::documentFolder().child(folderName, false).url();
-    if (!isRealFolderOrNothing(destination)) {
-        Log::warning("Refusing to unpack \"" + Log::escaped(zipFilePath.string()) + "\": \"" +
-                     Log::escaped(destination.string()) + "\" is not a folder of its own");
-        throw LxZipError::unzipFail();
-    }
-    // The caller asked for one kind of failure, whatever the cause.
+    // The caller asked for one kind of failure, whatever the cause. A symbolic link (or a file)
+    // at the destination's name, there already or planted while the archive is unpacked, would
+    // have the files written wherever it points, outside the Documents folder: the folder is
+    // opened once, never through a link, and everything is made below what was opened.
     try {
-        unzipFile(zipFilePath, destination, true, std::nullopt, progress);
+        zip_internal::unzipFile(zipFilePath, platform::pathWithoutTrailingSeparators(destination),
+                                zip_internal::UnpackingFolder::LinkAtItsPath::refuse, true,
+                                std::nullopt, progress, {}, {}, {});
     } catch (const std::exception&) {
         throw LxZipError::unzipFail();
     }

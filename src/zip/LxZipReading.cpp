@@ -6,9 +6,11 @@
 // inflating; every one of its results is checked.
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <libdeflate.h>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include "platform/foundation/HugePages.h"
 #include "platform/foundation/UnicodeText.h"
 #include "zip/LxZip.h"
+#include "zip/internal/UnpackingFolder.h"
 
 namespace {
 
@@ -253,11 +256,18 @@ std::vector<std::string_view> namedParts(std::string_view name) {
     return parts;
 }
 
+// An entry's place in the destination: the names of the folders and file below it, and its
+// path as callers and log lines see it.
+struct Target {
+    std::vector<std::string_view> parts;
+    fs::path path;
+};
+
 // The entry's place in the destination. A name that would lead elsewhere is a sign of a
 // crafted archive, not a slip to repair: the whole archive is refused. The shared path rule
 // keeps the appended name below the destination on its own; the names are checked first so
 // that such an archive is refused rather than unpacked somewhere unexpected.
-fs::path targetPath(const Entry& entry, const fs::path& destination) {
+Target targetOf(const Entry& entry, const fs::path& destination) {
     if (entry.rawName.find('\0') != std::string::npos) {
         refuse("Refusing the zip entry \"" + Log::escaped(platform::repairedUTF8(entry.rawName)) +
                "\": its name holds a NUL byte");
@@ -266,7 +276,7 @@ fs::path targetPath(const Entry& entry, const fs::path& destination) {
         refuse("Refusing the zip entry \"" + Log::escaped(entry.name) +
                "\": its name is an absolute path");
     }
-    const std::vector<std::string_view> parts = namedParts(entry.name);
+    std::vector<std::string_view> parts = namedParts(entry.name);
     if (std::find(parts.begin(), parts.end(), "..") != parts.end()) {
         refuse("Refusing the zip entry \"" + Log::escaped(entry.name) +
                "\": its name leads out of its folder");
@@ -275,28 +285,7 @@ fs::path targetPath(const Entry& entry, const fs::path& destination) {
         refuse("Refusing the zip entry \"" + Log::escaped(entry.name) +
                "\": its name names no file");
     }
-    return platform::appendingPathComponent(destination, entry.name);
-}
-
-bool liesBelow(const fs::path& path, const fs::path& folder) {
-    const auto [inFolder, inPath] =
-        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return inFolder == folder.end() && inPath != path.end();
-}
-
-// Folders already in the destination may be symbolic links; an entry must not reach through
-// one to a place outside. The path is resolved as far as it exists; a link at a file's own name
-// is left alone, since the finished file replaces the link rather than writing through it.
-void checkStaysInside(const fs::path& target, bool isFolder, const fs::path& resolvedDestination,
-                      const Entry& entry) {
-    std::error_code error;
-    const fs::path resolved =
-        isFolder ? fs::weakly_canonical(target, error)
-                 : fs::weakly_canonical(target.parent_path(), error) / target.filename();
-    if (error || !liesBelow(resolved, resolvedDestination)) {
-        refuse("Refusing the zip entry \"" + Log::escaped(entry.name) +
-               "\": it would land outside the destination folder");
-    }
+    return {std::move(parts), platform::appendingPathComponent(destination, entry.name)};
 }
 
 void printPermissionFailure(const fs::path& target, const std::string& reason) {
@@ -362,13 +351,13 @@ void keepEntryPermissions(platform::AtomicFileWriter& file, const Entry& entry,
 // Streams the current entry into a new file that takes the target's name only once every byte
 // is there and the CRC and size match; a failure leaves whatever was at the target before.
 // An entry the caller keeps is inflated into the caller's string instead, and no file is made.
-void unpackFileEntry(unzFile archive, const Entry& entry, const fs::path& target,
+void unpackFileEntry(unzFile archive, const Entry& entry, int folder, const Target& target,
                      std::vector<char>& buffer, std::uint64_t limit, std::string* copy) {
     OpenEntry open(archive);
     try {
         std::optional<platform::AtomicFileWriter> file;
         if (copy == nullptr) {
-            file.emplace(target);
+            file.emplace(folder, target.parts.back(), target.path);
         }
         // minizip inflates no more than the declared size, so the copy is read in steps that
         // stop there; the read that finds the end goes to the scratch buffer, and anything it
@@ -417,7 +406,7 @@ void unpackFileEntry(unzFile archive, const Entry& entry, const fs::path& target
             fail();
         }
         if (file) {
-            keepEntryPermissions(*file, entry, target);
+            keepEntryPermissions(*file, entry, target.path);
             file->commit(platform::AtomicFileWriter::Durability::unflushed);
         } else {
             *copy = std::move(kept);
@@ -486,6 +475,8 @@ void keepWholeEntry(unzFile archive, const Entry& entry, std::string& copy) {
 }
 
 struct FolderPermissions {
+    // The folder's names below the destination, "/" between them.
+    std::string parts;
     fs::path folder;
     mode_t permissions;
 };
@@ -493,19 +484,18 @@ struct FolderPermissions {
 // Applied once everything is unpacked: a folder stored read-only would otherwise refuse the
 // files inside it. Deepest first, so that a folder closed to its owner cannot stop its
 // sub-folders from being set.
-void applyFolderPermissions(std::vector<FolderPermissions> folders) {
-    std::sort(folders.begin(), folders.end(), [](const auto& lhs, const auto& rhs) {
-        return lhs.folder.native().size() > rhs.folder.native().size();
-    });
+void applyFolderPermissions(const zip_internal::UnpackingFolder& destination,
+                            std::vector<FolderPermissions> folders) {
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& lhs, const auto& rhs) { return lhs.parts.size() > rhs.parts.size(); });
     for (const FolderPermissions& entry : folders) {
-        std::error_code error;
-        if (!fs::is_directory(fs::symlink_status(entry.folder, error))) {
+        const zip_internal::FolderDescriptor folder =
+            destination.folder(namedParts(entry.parts), false);
+        if (!folder) {
             continue;  // not the folder this call made: a file or link took the name
         }
-        fs::permissions(entry.folder, fs::perms(entry.permissions), fs::perm_options::replace,
-                        error);
-        if (error) {
-            printPermissionFailure(entry.folder, error.message());
+        if (::fchmod(folder.get(), entry.permissions) != 0) {
+            printPermissionFailure(entry.folder, std::generic_category().message(errno));
         }
     }
 }
@@ -513,7 +503,7 @@ void applyFolderPermissions(std::vector<FolderPermissions> folders) {
 // What the entries of one call share.
 struct Unpacking {
     unzFile archive;
-    fs::path resolvedDestination;
+    const zip_internal::UnpackingFolder& destination;
     bool overwrite;
     const std::optional<std::string>& password;
     // Each entry's own bound, in the archive's order.
@@ -522,32 +512,51 @@ struct Unpacking {
     std::vector<char> buffer = std::vector<char>(kReadBufferSize, '\0');
     std::vector<FolderPermissions> folderPermissions = {};
 
+    // The folder of `parts` below the destination, made when missing; empty when it cannot be.
+    // A symbolic link on the way, planted before or during the unpacking, could lead anywhere:
+    // the archive is refused.
+    zip_internal::FolderDescriptor reach(const Entry& entry,
+                                         std::span<const std::string_view> parts) const {
+        bool throughLink = false;
+        zip_internal::FolderDescriptor folder = destination.folder(parts, true, &throughLink);
+        if (throughLink) {
+            refuse("Refusing the zip entry \"" + Log::escaped(entry.name) +
+                   "\": it would land outside the destination folder");
+        }
+        return folder;
+    }
+
     // True when the folder is there afterwards. One that cannot be made is passed over; the
     // entries inside it fail in their turn.
-    bool unpackFolder(const Entry& entry, const fs::path& target) {
+    bool unpackFolder(const Entry& entry, const Target& target) {
         if (entry.info.uncompressed_size != 0) {
             fail();
         }
-        checkStaysInside(target, true, resolvedDestination, entry);
-        std::error_code error;
-        fs::create_directories(target, error);
-        if (!fs::is_directory(fs::symlink_status(target, error))) {
+        if (!reach(entry, target.parts)) {
             return false;
         }
         if (const std::optional<mode_t> permissions = entry.permissions()) {
-            folderPermissions.push_back({target, *permissions});
+            std::string parts;
+            for (const std::string_view part : target.parts) {
+                parts.append(parts.empty() ? "" : "/").append(part);
+            }
+            folderPermissions.push_back({std::move(parts), target.path, *permissions});
         }
         return true;
     }
 
     // True when the file was written; false when an existing one was left as it was, or the
     // caller keeps the entry's bytes instead.
-    bool unpackFile(const Entry& entry, std::size_t index, const fs::path& target) {
-        checkStaysInside(target, false, resolvedDestination, entry);
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
+    bool unpackFile(const Entry& entry, std::size_t index, const Target& target) {
+        const zip_internal::FolderDescriptor folder =
+            reach(entry, std::span(target.parts).first(target.parts.size() - 1));
+        if (!folder) {
+            fail();
+        }
         // A dangling link counts as taken too: it is never written through.
-        if (!overwrite && fs::exists(fs::symlink_status(target, error))) {
+        struct stat taken {};
+        if (!overwrite && ::fstatat(folder.get(), std::string(target.parts.back()).c_str(), &taken,
+                                    AT_SYMLINK_NOFOLLOW) == 0) {
             return false;
         }
         if (index >= entryLimits.size()) {
@@ -563,7 +572,7 @@ struct Unpacking {
         openEntry(archive, entry, password);
         std::uint64_t limit = entry.info.uncompressed_size;
         limit = std::min(limit, entryLimits[index].value_or(limit));
-        unpackFileEntry(archive, entry, target, buffer, limit, copy);
+        unpackFileEntry(archive, entry, folder.get(), target, buffer, limit, copy);
         return copy == nullptr;
     }
 };
@@ -574,6 +583,18 @@ void LxZip::unzipFile(const fs::path& zipFilePath, const fs::path& destination, 
                       const std::optional<std::string>& password, const ProgressHandler& progress,
                       const FileOutputHandler& fileOutputHandler,
                       const EntrySizeLimit& entrySizeLimit, const EntryKeeping& entryKeeping) {
+    zip_internal::unzipFile(zipFilePath, destination,
+                            zip_internal::UnpackingFolder::LinkAtItsPath::follow, overwrite,
+                            password, progress, fileOutputHandler, entrySizeLimit, entryKeeping);
+}
+
+void zip_internal::unzipFile(const fs::path& zipFilePath, const fs::path& destination,
+                             UnpackingFolder::LinkAtItsPath link, bool overwrite,
+                             const std::optional<std::string>& password,
+                             const LxZip::ProgressHandler& progress,
+                             const LxZip::FileOutputHandler& fileOutputHandler,
+                             const LxZip::EntrySizeLimit& entrySizeLimit,
+                             const LxZip::EntryKeeping& entryKeeping) {
     // A path holding a NUL byte names no file, so none exists there either.
     if (!platform::itemExists(zipFilePath)) {
         throw LxZipError::fileNotFound();
@@ -599,20 +620,14 @@ void LxZip::unzipFile(const fs::path& zipFilePath, const fs::path& destination, 
         fail();
     }
 
-    std::error_code error;
-    fs::create_directories(destination, error);
-    const fs::path resolvedDestination = fs::weakly_canonical(destination, error);
-    if (error || !fs::is_directory(resolvedDestination, error)) {
-        fail();
-    }
-
-    Unpacking unpacking{archive.get(), resolvedDestination,    overwrite,
-                        password,      std::move(entryLimits), entryKeeping};
+    const UnpackingFolder folder(destination, link);
+    Unpacking unpacking{archive.get(),          folder,      overwrite, password,
+                        std::move(entryLimits), entryKeeping};
     double position = 0;
     std::size_t index = 0;
     do {
         const Entry entry = readCurrentEntry(archive.get());
-        const fs::path target = targetPath(entry, destination);
+        const Target target = targetOf(entry, destination);
         bool written = false;
         if (entry.isSymbolicLink()) {
             // A link planted by an archive could send later entries, or the caller, anywhere.
@@ -630,11 +645,11 @@ void LxZip::unzipFile(const fs::path& zipFilePath, const fs::path& destination, 
             progress(total > 0 ? std::min(position / total, 1.0) : 0.0);
         }
         if (written && fileOutputHandler) {
-            fileOutputHandler(target);
+            fileOutputHandler(target.path);
         }
     } while (goToNextEntry(archive.get()));
 
-    applyFolderPermissions(std::move(unpacking.folderPermissions));
+    applyFolderPermissions(folder, std::move(unpacking.folderPermissions));
     if (progress) {
         progress(1.0);
     }

@@ -1,9 +1,12 @@
 // The accepted extensions and the quick operations, with HOME pointed at the test's sandbox so
 // that "the user's Documents folder" is a scratch folder.
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -177,6 +180,76 @@ TEST_F(LxZipQuickTest, PathsAndNamesHoldingANulAreRefusedBeforeAnythingIsMade) {
     }
     EXPECT_EQ(namesBelow(documents), std::set<std::string>{"backup"});
     EXPECT_EQ(test_files::contentOf(documents / "backup"), "the user's own");
+}
+
+// Swaps two names again and again, each swap atomic, until it goes: what the unpacking finds at
+// the name is a real folder one moment and a link to a folder outside Documents the next.
+class NameSwapping {
+public:
+    NameSwapping(const fs::path& name, const fs::path& other)
+        : thread_([this, name, other] {
+              while (!stop_.load()) {
+                  ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+              }
+          }) {}
+    ~NameSwapping() {
+        stop_.store(true);
+        thread_.join();
+    }
+    NameSwapping(const NameSwapping&) = delete;
+    NameSwapping& operator=(const NameSwapping&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A link planted at the destination's name, or at a folder inside it, while an archive is
+// unpacked there never has anything made outside Documents. The swapping runs beside a few
+// hundred unpackings, enough to meet a moment between a look at a name and a use of it. The
+// archive holds folders only: replacing files would cost a flush each on some file systems.
+TEST_F(LxZipQuickTest, ALinkPlantedWhileUnpackingNeverLeadsOutside) {
+    const fs::path elsewhere = sandbox / "elsewhere";
+    std::vector<zip_test::CraftedEntry> folders;
+    for (int index = 0; index < 4; ++index) {
+        folders.push_back({.name = "Race/sub/" + std::to_string(index) + "/"});
+    }
+    const fs::path archive = zip_test::writeArchive(sandbox / "Race.zip", folders);
+
+    struct Case {
+        const char* trace;
+        fs::path swapped;
+    };
+    const Case cases[] = {
+        {"the destination's own name", documents / "Race"},
+        {"a folder inside the destination", documents / "Race" / "Race" / "sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        fs::remove_all(documents);
+        fs::create_directories(c.swapped);
+        fs::create_directories(elsewhere);
+        // Beside it: a swap within one folder holds no lock of the whole file system.
+        const fs::path link = c.swapped.parent_path() / ".link";
+        fs::create_directory_symlink(elsewhere, link);
+        int reachedOutside = 0;
+        {
+            const NameSwapping swapping(c.swapped, link);
+            for (int attempt = 0; attempt < 1000; ++attempt) {
+                try {
+                    LxZip::quickUnzipFile(archive);
+                } catch (const LxZipError& error) {
+                    EXPECT_EQ(error, LxZipError::unzipFail());
+                }
+                if (!fs::is_empty(elsewhere)) {
+                    ++reachedOutside;
+                    fs::remove_all(elsewhere);
+                    fs::create_directories(elsewhere);
+                }
+            }
+        }
+        EXPECT_EQ(reachedOutside, 0);
+    }
 }
 
 TEST_F(LxZipQuickTest, EveryUnpackingFailureIsUnzipFail) {

@@ -303,10 +303,17 @@ TEST_F(LxZipReadingTest, LinksAreNeitherCreatedNorFollowed) {
     EXPECT_EQ(contentOf(destination / "linked.txt"), "new");
     EXPECT_EQ(contentOf(outside / "secret"), "keep");
 
-    // A link already in the destination does not lead an entry outside.
-    writeArchive(archive, {{.name = "escape/planted", .data = "x"}});
-    expectUnzipFail(archive);
+    // A link already in the destination does not lead an entry outside; nor is one followed
+    // that points inside, since what it points to may change while the archive is unpacked.
+    fs::create_directories(destination / "real");
+    fs::create_directory_symlink(destination / "real", destination / "inner");
+    for (const char* name : {"escape/planted", "inner/planted", "inner/"}) {
+        SCOPED_TRACE(name);
+        writeArchive(archive, {{.name = name, .data = ""}});
+        expectUnzipFail(archive);
+    }
     EXPECT_EQ(test_files::entriesIn(outside), 1);
+    EXPECT_TRUE(fs::is_empty(destination / "real"));
 }
 
 TEST_F(LxZipReadingTest, APasswordOpensOnlyWhatIsNotEncrypted) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace {
 
 // A name beside the target that no other writer picks: the target's name, a dot prefix so it
 // stays hidden, and random hex digits.
-std::filesystem::path temporarySibling(const std::filesystem::path& path) {
+std::string temporaryNameFor(const std::string& name) {
     std::uint64_t random = 0;
     if (getrandom(&random, sizeof random, 0) != sizeof random) {
         random = static_cast<std::uint64_t>(getpid()) ^ reinterpret_cast<std::uintptr_t>(&random);
@@ -27,7 +29,7 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     for (int shift = 60; shift >= 0; shift -= 4) {
         suffix += kHex[(random >> shift) & 0xF];
     }
-    return path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp");
+    return "." + name + "." + suffix + ".tmp";
 }
 
 // Closes the descriptor however the copy ends.
@@ -49,27 +51,60 @@ private:
     int descriptor_;
 };
 
-// Before the temporary's name is made from it, which would keep the NUL too.
-std::filesystem::path refusingNulByte(std::filesystem::path path) {
-    internal::refuseNulByte("Could not write", path);
-    return path;
-}
-
 }  // namespace
 
+struct AtomicFileWriter::Names {
+    int folder;
+    std::filesystem::path name;
+    std::filesystem::path temporaryName;
+    std::filesystem::path path;
+    std::filesystem::path temporaryPath;
+
+    // Checked before the temporary's name is made from the path, which would keep a NUL too.
+    static Names of(std::filesystem::path path) {
+        internal::refuseNulByte("Could not write", path);
+        std::filesystem::path temporary =
+            path.parent_path() / temporaryNameFor(path.filename().string());
+        return {AT_FDCWD, path, temporary, path, temporary};
+    }
+
+    static Names below(int folder, std::string_view name, std::filesystem::path shownPath) {
+        if (name.empty() || name == "." || name == ".." ||
+            name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+            throw FileSystemError("Could not write", shownPath,
+                                  std::make_error_code(std::errc::invalid_argument));
+        }
+        std::string temporary = temporaryNameFor(std::string(name));
+        std::filesystem::path temporaryPath = shownPath.parent_path() / temporary;
+        return {folder, std::string(name), std::move(temporary), std::move(shownPath),
+                std::move(temporaryPath)};
+    }
+};
+
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path path)
-    : path_(refusingNulByte(std::move(path))),
-      temporaryPath_(temporarySibling(path_)),
+    : AtomicFileWriter(Names::of(std::move(path))) {}
+
+AtomicFileWriter::AtomicFileWriter(int folderDescriptor, std::string_view name,
+                                   std::filesystem::path shownPath)
+    : AtomicFileWriter(Names::below(folderDescriptor, name, std::move(shownPath))) {}
+
+AtomicFileWriter::AtomicFileWriter(Names names)
+    : folder_(names.folder),
+      name_(std::move(names.name)),
+      temporaryName_(std::move(names.temporaryName)),
+      path_(std::move(names.path)),
+      temporaryPath_(std::move(names.temporaryPath)),
       known_(temporaryPath_.c_str()) {
     // O_EXCL: the temporary is always a new file of ours, never something planted at its name.
-    descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    descriptor_ =
+        ::openat(folder_, temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor_ < 0) {
         throw FileSystemError::fromErrno("Could not write", path_);
     }
     // A replaced file keeps its mode: a private file must not come back readable by others, so
     // a mode that cannot be read or given fails the write rather than widening it.
     struct stat existing {};
-    if (::stat(path_.c_str(), &existing) != 0) {
+    if (::fstatat(folder_, name_.c_str(), &existing, 0) != 0) {
         if (errno != ENOENT) {
             failInConstructor("Could not read");
         }
@@ -82,7 +117,7 @@ void AtomicFileWriter::failInConstructor(std::string_view operation) {
     const FileSystemError error = FileSystemError::fromErrno(operation, path_);
     ::close(descriptor_);
     descriptor_ = -1;
-    ::unlink(temporaryPath_.c_str());
+    ::unlinkat(folder_, temporaryName_.c_str(), 0);
     throw error;
 }
 
@@ -91,7 +126,7 @@ AtomicFileWriter::~AtomicFileWriter() {
         ::close(descriptor_);
     }
     if (!committed_) {
-        ::unlink(temporaryPath_.c_str());
+        ::unlinkat(folder_, temporaryName_.c_str(), 0);
     }
 }
 
@@ -115,7 +150,7 @@ void AtomicFileWriter::commit(Durability durability) {
     if (::close(descriptor) != 0) {
         throw FileSystemError::fromErrno("Could not write", temporaryPath_);
     }
-    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) {
         throw FileSystemError::fromErrno("Could not write", path_);
     }
     known_.forget();

@@ -62,13 +62,20 @@ public:
     // usual ones (0666 less the umask) when there is none. Fails when the existing file's
     // permissions cannot be read or given to the new one, which would widen them.
     explicit AtomicFileWriter(std::filesystem::path path);
+    // The same for the file `name` (one name, no "/") in the folder open at `folderDescriptor`,
+    // which must stay open while the writer lives: the temporary, the permissions read and the
+    // rename all go through the descriptor, so no link or swap along the folder's path can send
+    // the file elsewhere. `shownPath` is the file's path as errors name it, and what the end of
+    // the process removes the temporary by.
+    AtomicFileWriter(int folderDescriptor, std::string_view name, std::filesystem::path shownPath);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // The file that commit() replaces.
     const std::filesystem::path& path() const { return path_; }
-    // Where the bytes are until commit(), for a library that opens the file by its path itself.
+    // Where the bytes are until commit(), for a library that opens the file by its path itself;
+    // below a folder descriptor, where they were when the writer was made.
     const std::filesystem::path& temporaryPath() const { return temporaryPath_; }
 
     // Appends the bytes to the temporary file.
@@ -81,9 +88,17 @@ public:
     void commit(Durability durability = Durability::flushed);
 
 private:
+    // Where the file and its temporary are, both as the system is asked and as errors show them.
+    struct Names;
+    explicit AtomicFileWriter(Names names);
+
     // A throwing constructor runs no destructor: closes and removes the temporary itself.
     [[noreturn]] void failInConstructor(std::string_view operation);
 
+    // The folder the two names below are read in: AT_FDCWD for a path of its own, else borrowed.
+    int folder_;
+    std::filesystem::path name_;
+    std::filesystem::path temporaryName_;
     std::filesystem::path path_;
     std::filesystem::path temporaryPath_;
     // Known before the file exists, so that a signal ending the process removes it too.
