@@ -98,8 +98,10 @@ public:
     // Reads every entry of the archive at `zipFilePath` whole and answers them in order, each
     // with its stored name, its size and the CRC-32 of its bytes, once the bytes have matched
     // the size and CRC the archive records for them. How a written archive is checked before it
-    // counts as saved. Throws LxZipError::unzipFail() when the archive cannot be read whole, holds
-    // no entry (minizip opens none such) or any entry does not match.
+    // counts as saved. Sizes and places of 4 GiB and more are read whole, from the zip64
+    // extended information, so an archive holding a file that large reads back as packed.
+    // Throws LxZipError::unzipFail() when the archive cannot be read whole, holds no entry
+    // (minizip opens none such) or any entry does not match.
     static std::vector<EntrySummary> verifiedEntries(const std::filesystem::path& zipFilePath);
 
     // Who reads an archive written by zipFiles() back. `beforeRename`: zipFiles() itself, before

@@ -30,6 +30,7 @@
 #include "platform/foundation/HugePages.h"
 #include "platform/foundation/UnicodeText.h"
 #include "zip/LxZip.h"
+#include "zip/internal/ArchiveReadBack.h"
 #include "zip/internal/UnpackingFolder.h"
 
 namespace {
@@ -666,40 +667,26 @@ std::vector<LxZip::EntrySummary> LxZip::verifiedEntries(const fs::path& zipFileP
     if (!archive || unzGoToFirstFile(archive.get()) != UNZ_OK) {
         fail();
     }
+    // minizip walks the central directory; each record and its entry's bytes are read from the
+    // file itself, where sizes and places of 4 GiB or more are read whole.
+    const zip_internal::FolderDescriptor file(::open(zipFilePath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        fail();
+    }
     std::vector<EntrySummary> entries;
-    std::vector<char> buffer(kReadBufferSize * 16);
     do {
-        const Entry entry = readCurrentEntry(archive.get());
-        if (entry.info.compression_method != kStored &&
-            entry.info.compression_method != kDeflated) {
+        const std::optional<zip_internal::DeclaredEntry> entry =
+            zip_internal::centralRecordAt(file.get(), unzGetOffset64(archive.get()));
+        if (!entry || (entry->flags & kEncryptedFlag) != 0 ||
+            (entry->method != kStored && entry->method != kDeflated)) {
             fail();
         }
-        OpenEntry open(archive.get());
-        if ((entry.info.flag & kEncryptedFlag) != 0 ||
-            unzOpenCurrentFile(archive.get()) != UNZ_OK) {
+        const std::optional<zip_internal::EntryContent> content =
+            zip_internal::readEntryContent(file.get(), *entry);
+        if (!content || content->size != entry->size || content->crc != entry->crc) {
             fail();
         }
-        std::uint64_t size = 0;
-        uLong crc = crc32(0, nullptr, 0);
-        for (;;) {
-            const int count = unzReadCurrentFile(archive.get(), buffer.data(),
-                                                 static_cast<unsigned>(buffer.size()));
-            if (count < 0) {
-                fail();
-            }
-            if (count == 0) {
-                break;
-            }
-            size += static_cast<std::uint64_t>(count);
-            crc =
-                crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(count));
-        }
-        // The close compares the bytes' CRC with the recorded one; the size is compared here.
-        if (open.close() != UNZ_OK || size != entry.info.uncompressed_size ||
-            crc != entry.info.crc) {
-            fail();
-        }
-        entries.push_back({entry.rawName, size, static_cast<std::uint32_t>(crc)});
+        entries.push_back({entry->name, content->size, content->crc});
     } while (goToNextEntry(archive.get()));
     if (unzClose(archive.release()) != UNZ_OK) {
         fail();

@@ -59,8 +59,8 @@ std::string oneByteRepeated(std::size_t size) {
 }
 
 std::uint32_t crcOf(const std::string& bytes) {
-    return static_cast<std::uint32_t>(crc32(
-        0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 // Each entry as python's zipfile inflates it: "name size crc" lines.
@@ -93,9 +93,11 @@ protected:
 };
 
 TEST_F(LxZipChunkedWritingTest, EverySizeAroundTheChunksReadsBackTheSameEverywhere) {
-    const std::size_t sizes[] = {0,          1,          kChunk - 1, kChunk,     kChunk + 1,
-                                 4 * kChunk - 1, 4 * kChunk, 4 * kChunk + 1, 5 * kChunk,
-                                 kManyChunks};
+    const std::size_t sizes[] = {0,          1,
+                                 kChunk - 1, kChunk,
+                                 kChunk + 1, 4 * kChunk - 1,
+                                 4 * kChunk, 4 * kChunk + 1,
+                                 5 * kChunk, kManyChunks};
     struct Kind {
         const char* trace;
         std::string (*content)(std::size_t);
@@ -115,8 +117,8 @@ TEST_F(LxZipChunkedWritingTest, EverySizeAroundTheChunksReadsBackTheSameEverywhe
             const std::string name = "size-" + std::to_string(size);
             const std::string bytes = kind.content(size);
             paths.push_back(put(files / name, bytes));
-            expectedReading += name + " " + std::to_string(size) + " " +
-                               std::to_string(crcOf(bytes)) + "\n";
+            expectedReading +=
+                name + " " + std::to_string(size) + " " + std::to_string(crcOf(bytes)) + "\n";
         }
 
         LxZip::zipFiles(paths, archive, std::nullopt);
@@ -179,12 +181,33 @@ TEST_F(LxZipChunkedWritingTest, ALargeFileIsPackedWithinAFewChunksOfMemory) {
     std::size_t largest = 0;
     {
         const test_allocation::LargestAllocation allocation;
-        LxZip::zipFiles({document}, archive, std::nullopt, LxZipCompression::DefaultCompression,
-                        {}, LxZip::ReadBack::byReceiver);
+        LxZip::zipFiles({document}, archive, std::nullopt, LxZipCompression::DefaultCompression, {},
+                        LxZip::ReadBack::byReceiver);
         largest = allocation.bytes();
     }
     EXPECT_LT(largest, 3 * kChunk);
     EXPECT_EQ(LxZip::verifiedEntries(archive).size(), 1U);
+}
+
+// A file of 4 GiB or more is recorded in the zip64 format; the archive is read back before it
+// counts as written, sizes of 4 GiB and more included. The file is sparse, so it takes no disk,
+// and its zeros deflate to a few megabytes.
+TEST_F(LxZipChunkedWritingTest, AFileOf4GiBOrMoreIsPackedAndReadBack) {
+    constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + 1;
+    const fs::path large = put(files / "large.bin", "");
+    fs::resize_file(large, kSize);
+    put(files / "after.txt", "after it");
+
+    LxZip::zipFiles({large, files / "after.txt"}, archive, std::nullopt,
+                    LxZipCompression::BestSpeed);
+
+    const zip_test::CommandResult listing =
+        run(std::string(zip_test::kPython) +
+            " -c 'import sys, zipfile\n"
+            "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+            "    print(i.filename, i.file_size)' " +
+            quoted(archive));
+    EXPECT_EQ(listing.output, "large.bin " + std::to_string(kSize) + "\nafter.txt 8\n");
 }
 
 TEST_F(LxZipChunkedWritingTest, AFailureAfterALargeEntryLeavesNoArchive) {

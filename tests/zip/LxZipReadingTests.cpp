@@ -316,6 +316,76 @@ TEST_F(LxZipReadingTest, LinksAreNeitherCreatedNorFollowed) {
     EXPECT_TRUE(fs::is_empty(destination / "real"));
 }
 
+// An entry of 4 GiB or more records 0xFFFFFFFF for its size in the central directory and its
+// size in the zip64 extended information; so does an entry that starts 4 GiB or more into the
+// archive, for its place. Reading back takes them from there, and still holds each entry to
+// what its bytes are.
+TEST_F(LxZipReadingTest, ReadingBackTakesZip64SizesAndPlacesFromTheExtendedInformation) {
+    const std::string text = "a zip64 entry's text, " + std::string(200, 'z');
+    const auto crcOfText = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    const CraftedEntry first = {.name = "first.txt", .data = "first"};
+    struct Case {
+        const char* trace;
+        CraftedEntry entry;
+        bool readsBack;
+    };
+    const Case cases[] = {
+        {"its size", {.name = "a.txt", .data = text, .zip64Size = true}, true},
+        {"its stored size", {.name = "a.txt", .data = text, .zip64CompressedSize = true}, true},
+        {"its place", {.name = "a.txt", .data = text, .zip64Offset = true}, true},
+        {"all three",
+         {.name = "a.txt",
+          .data = text,
+          .zip64Size = true,
+          .zip64CompressedSize = true,
+          .zip64Offset = true},
+         true},
+        {"a deflated entry's sizes",
+         {.name = "a.txt",
+          .data = zip_test::rawDeflated(text),
+          .method = 8,
+          .crc = crcOfText,
+          .uncompressedSize = static_cast<std::uint32_t>(text.size()),
+          .zip64Size = true,
+          .zip64CompressedSize = true},
+         true},
+        {"a size one more than its bytes",
+         {.name = "a.txt",
+          .data = text,
+          .uncompressedSize = static_cast<std::uint32_t>(text.size() + 1),
+          .zip64Size = true},
+         false},
+        {"a deflated size one less than its bytes",
+         {.name = "a.txt",
+          .data = zip_test::rawDeflated(text),
+          .method = 8,
+          .crc = crcOfText,
+          .uncompressedSize = static_cast<std::uint32_t>(text.size() - 1),
+          .zip64Size = true},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        writeArchive(archive, {first, c.entry});
+        try {
+            const std::vector<LxZip::EntrySummary> entries = LxZip::verifiedEntries(archive);
+            EXPECT_TRUE(c.readsBack) << "read back";
+            EXPECT_EQ(entries, (std::vector<LxZip::EntrySummary>{
+                                   {"first.txt", 5, 0x9271EE57},  // CRC-32 of "first"
+                                   {"a.txt", text.size(), crcOfText}}));
+        } catch (const LxZipError& error) {
+            EXPECT_FALSE(c.readsBack) << "refused";
+            EXPECT_EQ(error, LxZipError::unzipFail());
+        }
+        if (c.readsBack) {
+            const zip_test::CommandResult python = zip_test::run(
+                std::string(zip_test::kPython) + " -m zipfile -t " + zip_test::quoted(archive));
+            EXPECT_EQ(python.exitCode, 0) << python.output;
+        }
+    }
+}
+
 TEST_F(LxZipReadingTest, APasswordOpensOnlyWhatIsNotEncrypted) {
     // This minizip cannot decrypt, so an encrypted entry fails even with its password.
     writeArchive(archive, {{.name = "plain.txt", .data = "plain"}});

@@ -31,6 +31,11 @@ struct CraftedEntry {
     // Points the central record at this offset instead of a local header of the entry's own,
     // which is then not written: how entries that share bytes are made.
     std::optional<std::uint32_t> directoryOffset = std::nullopt;
+    // Central record fields recorded as 0xFFFFFFFF, with their values in the zip64 extended
+    // information, as entries of 4 GiB or more, or 4 GiB or more into an archive, record them.
+    bool zip64Size = false;
+    bool zip64CompressedSize = false;
+    bool zip64Offset = false;
 };
 
 namespace internal {
@@ -43,6 +48,11 @@ inline void put16(std::string& out, std::uint32_t value) {
 inline void put32(std::string& out, std::uint32_t value) {
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
+}
+
+inline void put64(std::string& out, std::uint64_t value) {
+    put32(out, static_cast<std::uint32_t>(value));
+    put32(out, static_cast<std::uint32_t>(value >> 32));
 }
 
 }  // namespace internal
@@ -66,6 +76,8 @@ inline std::string rawDeflated(const std::string& data) {
 inline std::string craftedArchive(const std::vector<CraftedEntry>& entries) {
     using internal::put16;
     using internal::put32;
+    using internal::put64;
+    constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
     std::string archive;
     std::string directory;
     for (const CraftedEntry& entry : entries) {
@@ -93,15 +105,36 @@ inline std::string craftedArchive(const std::vector<CraftedEntry>& entries) {
             archive += fields + entry.name + entry.data;
         }
 
+        std::string zip64;
+        std::string recorded = fields;
+        if (entry.zip64Size) {
+            put64(zip64, uncompressed);
+            recorded.replace(18, 4, "\xFF\xFF\xFF\xFF");
+        }
+        if (entry.zip64CompressedSize) {
+            put64(zip64, size);
+            recorded.replace(14, 4, "\xFF\xFF\xFF\xFF");
+        }
+        if (entry.zip64Offset) {
+            put64(zip64, entry.directoryOffset.value_or(offset));
+        }
+        std::string extra;
+        if (!zip64.empty()) {
+            put16(extra, 0x0001);
+            put16(extra, static_cast<std::uint32_t>(zip64.size()));
+            extra += zip64;
+            recorded.replace(24, 2, std::string{static_cast<char>(extra.size()), '\0'});
+        }
+
         put32(directory, 0x02014b50);
         put16(directory, 0x031E);  // made by Unix, version 3.0
-        directory += fields;
+        directory += recorded;
         put16(directory, 0);  // comment length
         put16(directory, 0);  // disk
         put16(directory, 0);  // internal attributes
         put32(directory, entry.externalAttributes);
-        put32(directory, entry.directoryOffset.value_or(offset));
-        directory += entry.name;
+        put32(directory, entry.zip64Offset ? kZip64Marker : entry.directoryOffset.value_or(offset));
+        directory += entry.name + extra;
     }
     const auto directoryOffset = static_cast<std::uint32_t>(archive.size());
     archive += directory;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Reading an archive's entries back from its bytes, for the check that an archive holds what was
+// packed. minizip 1.1 reads only the 32-bit fields of a central record: an entry of 4 GiB or
+// more, or one lying 4 GiB or more into the archive, records 0xFFFFFFFF there and its true value
+// in the zip64 extended information, which minizip passes over, so it reads such entries short.
+// These read both, and each entry's data straight from the archive file.
+namespace zip_internal {
+
+// An entry as its central record declares it, with the zip64 extended information applied.
+struct DeclaredEntry {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t localHeaderOffset = 0;
+};
+
+// The central record at `offset` of the archive open for reading at `descriptor`; none when
+// there is no whole record there, or a field it marks as zip64 is missing from its extended
+// information.
+std::optional<DeclaredEntry> centralRecordAt(int descriptor, std::uint64_t offset);
+
+// What an entry's data holds once inflated (or as stored).
+struct EntryContent {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Reads the stored or deflated, unencrypted entry's data from the archive at `descriptor`
+// through its local header, and answers its size and CRC-32. None when the local header or the
+// data cannot be read, or the deflated stream does not end exactly with the entry's compressed
+// bytes or holds more than its declared size.
+std::optional<EntryContent> readEntryContent(int descriptor, const DeclaredEntry& entry);
+
+}  // namespace zip_internal
