@@ -1,5 +1,6 @@
-// Archive bytes -> unpacked into a scratch folder: whatever the archive holds, nothing outside
-// the destination changes, and the destination is the unpacker's alone to fill.
+// Archive bytes -> unpacked into a scratch folder, and read back as a written archive is checked:
+// whatever the archive holds, nothing outside the destination changes, the destination is the
+// unpacker's alone to fill, and neither reading crashes.
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (after != before) {
         fuzz::finding("unpacking changed something outside its destination");
+    }
+    try {
+        LxZip::verifiedEntries(archive);
+    } catch (const LxZipError&) {
     }
     fs::remove_all(destination, ignored);
     return 0;
