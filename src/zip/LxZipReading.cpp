@@ -476,8 +476,8 @@ void keepWholeEntry(unzFile archive, const Entry& entry, std::string& copy) {
 }
 
 struct FolderPermissions {
-    // The folder's names below the destination, "/" between them.
-    std::string parts;
+    // The folder entry's name, as unpacked.
+    std::string name;
     fs::path folder;
     mode_t permissions;
 };
@@ -488,10 +488,10 @@ struct FolderPermissions {
 void applyFolderPermissions(const zip_internal::UnpackingFolder& destination,
                             std::vector<FolderPermissions> folders) {
     std::sort(folders.begin(), folders.end(),
-              [](const auto& lhs, const auto& rhs) { return lhs.parts.size() > rhs.parts.size(); });
+              [](const auto& lhs, const auto& rhs) { return lhs.name.size() > rhs.name.size(); });
     for (const FolderPermissions& entry : folders) {
-        const zip_internal::FolderDescriptor folder =
-            destination.folder(namedParts(entry.parts), false);
+        const zip_internal::OwnedDescriptor folder =
+            destination.folder(namedParts(entry.name), false);
         if (!folder) {
             continue;  // not the folder this call made: a file or link took the name
         }
@@ -516,10 +516,10 @@ struct Unpacking {
     // The folder of `parts` below the destination, made when missing; empty when it cannot be.
     // A symbolic link on the way, planted before or during the unpacking, could lead anywhere:
     // the archive is refused.
-    zip_internal::FolderDescriptor reach(const Entry& entry,
-                                         std::span<const std::string_view> parts) const {
+    zip_internal::OwnedDescriptor reach(const Entry& entry,
+                                        std::span<const std::string_view> parts) const {
         bool throughLink = false;
-        zip_internal::FolderDescriptor folder = destination.folder(parts, true, &throughLink);
+        zip_internal::OwnedDescriptor folder = destination.folder(parts, true, &throughLink);
         if (throughLink) {
             refuse("Refusing the zip entry \"" + Log::escaped(entry.name) +
                    "\": it would land outside the destination folder");
@@ -537,11 +537,7 @@ struct Unpacking {
             return false;
         }
         if (const std::optional<mode_t> permissions = entry.permissions()) {
-            std::string parts;
-            for (const std::string_view part : target.parts) {
-                parts.append(parts.empty() ? "" : "/").append(part);
-            }
-            folderPermissions.push_back({std::move(parts), target.path, *permissions});
+            folderPermissions.push_back({entry.name, target.path, *permissions});
         }
         return true;
     }
@@ -549,7 +545,7 @@ struct Unpacking {
     // True when the file was written; false when an existing one was left as it was, or the
     // caller keeps the entry's bytes instead.
     bool unpackFile(const Entry& entry, std::size_t index, const Target& target) {
-        const zip_internal::FolderDescriptor folder =
+        const zip_internal::OwnedDescriptor folder =
             reach(entry, std::span(target.parts).first(target.parts.size() - 1));
         if (!folder) {
             fail();
@@ -669,7 +665,7 @@ std::vector<LxZip::EntrySummary> LxZip::verifiedEntries(const fs::path& zipFileP
     }
     // minizip walks the central directory; each record and its entry's bytes are read from the
     // file itself, where sizes and places of 4 GiB or more are read whole.
-    const zip_internal::FolderDescriptor file(::open(zipFilePath.c_str(), O_RDONLY | O_CLOEXEC));
+    const zip_internal::OwnedDescriptor file(::open(zipFilePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
         fail();
     }

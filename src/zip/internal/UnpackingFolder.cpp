@@ -17,13 +17,13 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 }  // namespace
 
-FolderDescriptor::~FolderDescriptor() {
+OwnedDescriptor::~OwnedDescriptor() {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
     }
 }
 
-FolderDescriptor& FolderDescriptor::operator=(FolderDescriptor&& other) noexcept {
+OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) {
             ::close(descriptor_);
@@ -38,7 +38,7 @@ UnpackingFolder::UnpackingFolder(const std::filesystem::path& path, LinkAtItsPat
     std::filesystem::create_directories(path, ignored);
     // Opened once; from here on the name at `path` is never looked up again.
     const int flags = link == LinkAtItsPath::follow ? kFolderFlags & ~O_NOFOLLOW : kFolderFlags;
-    root_ = FolderDescriptor(::open(path.c_str(), flags));
+    root_ = OwnedDescriptor(::open(path.c_str(), flags));
     if (!root_) {
         if (link == LinkAtItsPath::refuse) {
             // A link there would have the files written wherever it points.
@@ -49,19 +49,20 @@ UnpackingFolder::UnpackingFolder(const std::filesystem::path& path, LinkAtItsPat
     }
 }
 
-FolderDescriptor UnpackingFolder::folder(std::span<const std::string_view> parts, bool create,
-                                         bool* throughLink) const {
-    FolderDescriptor reached(::dup(root_.get()));
+OwnedDescriptor UnpackingFolder::folder(std::span<const std::string_view> parts, bool create,
+                                        bool* throughLink) const {
+    OwnedDescriptor reached(::fcntl(root_.get(), F_DUPFD_CLOEXEC, 0));
     for (const std::string_view part : parts) {
         if (!reached) {
             return reached;
         }
         const std::string name(part);
-        // EEXIST: a folder, or whatever else is there, which the opening then judges.
-        if (create && ::mkdirat(reached.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-            return {};
+        OwnedDescriptor next(::openat(reached.get(), name.c_str(), kFolderFlags));
+        // EEXIST: made meanwhile, or something else is there, which the opening then judges.
+        if (!next && errno == ENOENT && create &&
+            (::mkdirat(reached.get(), name.c_str(), 0777) == 0 || errno == EEXIST)) {
+            next = OwnedDescriptor(::openat(reached.get(), name.c_str(), kFolderFlags));
         }
-        FolderDescriptor next(::openat(reached.get(), name.c_str(), kFolderFlags));
         if (!next && throughLink != nullptr) {
             struct stat status {};
             *throughLink =

@@ -15,17 +15,17 @@
 // unpacked, can lead a write outside it.
 namespace zip_internal {
 
-// An open folder, closed when it goes; empty when a folder could not be opened.
-class FolderDescriptor {
+// An open file or folder, closed when it goes; empty when it could not be opened.
+class OwnedDescriptor {
 public:
-    FolderDescriptor() = default;
-    explicit FolderDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FolderDescriptor();
-    FolderDescriptor(FolderDescriptor&& other) noexcept
+    OwnedDescriptor() = default;
+    explicit OwnedDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~OwnedDescriptor();
+    OwnedDescriptor(OwnedDescriptor&& other) noexcept
         : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    FolderDescriptor& operator=(FolderDescriptor&& other) noexcept;
-    FolderDescriptor(const FolderDescriptor&) = delete;
-    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept;
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
 
     explicit operator bool() const { return descriptor_ >= 0; }
     int get() const { return descriptor_; }
@@ -48,11 +48,11 @@ public:
     // The folder reached by `parts` below this one, made when missing (with the usual
     // permissions) when `create` is true; empty when a part is anything but a folder (a link
     // included) or cannot be made or opened. `throughLink` tells whether a link stood in the way.
-    FolderDescriptor folder(std::span<const std::string_view> parts, bool create,
-                            bool* throughLink = nullptr) const;
+    OwnedDescriptor folder(std::span<const std::string_view> parts, bool create,
+                           bool* throughLink = nullptr) const;
 
 private:
-    FolderDescriptor root_;
+    OwnedDescriptor root_;
 };
 
 // LxZip::unzipFile() with the choice of what a link at the destination's own path means; the
