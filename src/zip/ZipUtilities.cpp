@@ -51,6 +51,7 @@ std::vector<ZipUtilities::ProcessedFilePath> ZipUtilities::collectFilePaths(
 
 std::vector<ZipUtilities::ProcessedFilePath> ZipUtilities::expandDirectory(
     const fs::path& folder) const {
+    zip_internal::refuseNulByte(folder);
     // The root folder has no name of its own; its files go in under their paths below it.
     const std::optional<std::string> folderName = entryName(folder);
     std::vector<ProcessedFilePath> files;

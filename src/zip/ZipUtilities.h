@@ -34,6 +34,6 @@ public:
         const std::vector<std::filesystem::path>& paths) const;
 
     // The files below `folder`; throws LxZipError::zipFail() when it or a folder below it
-    // cannot be listed.
+    // cannot be listed, or its path holds a NUL byte.
     std::vector<ProcessedFilePath> expandDirectory(const std::filesystem::path& folder) const;
 };

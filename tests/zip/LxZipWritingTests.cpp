@@ -13,6 +13,7 @@
 #include "support/FileTestHelpers.h"
 #include "zip/LxZip.h"
 #include "zip/ZipTestSupport.h"
+#include "zip/ZipUtilities.h"
 
 namespace {
 
@@ -100,6 +101,13 @@ TEST_F(LxZipWritingTest, EntryNames) {
         LxZip::zipFiles(c.paths, archive, std::nullopt);
         EXPECT_EQ(namesOf(archive), c.names);
     }
+}
+
+// The system would list the work folder up to the NUL.
+TEST_F(LxZipWritingTest, TheListOfFilesRefusesAPathHoldingANul) {
+    const fs::path hidden = work.native() + std::string(1, '\0') + "x";
+    EXPECT_THROW(ZipUtilities().expandDirectory(hidden), LxZipError);
+    EXPECT_THROW(ZipUtilities().collectFilePaths({work / "project.moc", hidden}), LxZipError);
 }
 
 TEST_F(LxZipWritingTest, EntriesCarryTheLocalModificationTimeWithinTheFormatsRange) {
