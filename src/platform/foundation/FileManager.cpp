@@ -296,8 +296,9 @@ bool isRefusedForRemoval(const fs::path& path) noexcept {
     }
 }
 
-// The one place a recursive removal starts: a path that names the root would otherwise empty
-// every folder the user may write to before it meets one it may not.
+// With removeItem(), where every recursive removal starts, after the same refusals: a path that
+// names the root would otherwise empty every folder the user may write to before it meets one
+// it may not.
 std::error_code removeItemIfPresent(const fs::path& path) noexcept {
     try {
         const fs::path target = systemPath(path);
