@@ -131,7 +131,7 @@ const fs::path& sourcePackage(std::int64_t tasks) {
 // again.
 std::string documentIn(const fs::path& package) {
     const fs::path unpacked = benchFolder() / "unpacked";
-    LxZip::unzipFile(package, unpacked, true, std::nullopt);
+    LxZip::unzipFile(package, unpacked);
     std::string text = readFile(unpacked / "project.moc");
     fs::remove_all(unpacked);
     return text;

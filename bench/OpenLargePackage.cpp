@@ -93,9 +93,9 @@ int open(const fs::path& package, bool save) {
 int timeFloors(const fs::path& package) {
     const LxFolder folder = freshFolder(package, ".floor");
     std::string text;
-    LxZip::unzipFile(
-        package, folder.url(), true, std::nullopt, {}, {}, {},
-        [&text](const std::string& name) { return name == "project.moc" ? &text : nullptr; });
+    LxZip::unzipFile(package, folder.url(), {.keeping = [&text](const std::string& name) {
+                         return name == "project.moc" ? &text : nullptr;
+                     }});
     fs::remove_all(folder.url());
     {
         const bench_limit_floor::Deflated deflated = bench_limit_floor::libdeflateDeflated(text);

@@ -106,7 +106,7 @@ BENCHMARK(BM_InfoZipZip)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_UnzipFile(benchmark::State& state) {
     const fs::path destination = package().folder / "ours";
     for (auto _ : state) {
-        LxZip::unzipFile(package().archive, destination, true, std::nullopt);
+        LxZip::unzipFile(package().archive, destination);
     }
     reportBytes(state);
 }

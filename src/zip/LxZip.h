@@ -15,29 +15,30 @@
 // minizip. Both operations run wholly on the calling thread, call their callbacks on it, keep
 // no state between calls and may run at the same time for different archives.
 //
-// An archive is untrusted input. unzipFile() writes only below its destination: an entry whose
-// name is absolute, holds a ".." part or an embedded NUL is refused, symbolic-link entries are
-// skipped, and each file appears under its name only once it is complete and its size and CRC
-// have been checked. The destination is opened once and every folder and file is made below
-// that open folder one name at a time, never through a symbolic link: an entry whose folder is
-// a link in the destination, there before or planted while unpacking, is refused. An archive that
-// declares more than kMaximumUnpackedSize bytes or more than kMaximumEntryCount entries, or more
-// bytes than the destination's disk has free, or whose entries overlap (share bytes of the file),
-// is refused before anything is written. Encrypted archives are neither read nor written: this
-// minizip cannot decrypt, and what it encrypts no reader can open.
+// An archive is untrusted input. unzipFile() writes only below its destination: an archive with
+// an entry whose name is absolute, holds a ".." part or an embedded NUL, or names no file, is
+// refused before anything is written, symbolic-link entries are skipped, and each file appears
+// under its name only once it is complete and its size and CRC have been checked. The destination
+// is opened once and every folder and file is made below that open folder one name at a time, never
+// through a symbolic link: an entry whose folder is a link in the destination, there before or
+// planted while unpacking, is refused. An archive that declares more than kMaximumUnpackedSize
+// bytes or more than kMaximumEntryCount entries, or more bytes than the destination's disk has
+// free, or whose entries overlap (share bytes of the file), is refused before anything is written.
+// Encrypted archives are neither read nor written: this minizip cannot decrypt, and what it
+// encrypts no reader can open.
 //
 // A path holding a NUL byte names no file (platform::holdsNulByte): every operation refuses it
 // with its own failure before anything is asked of the system.
 //
 // Example:
 //   LxZip::zipFiles({work / "project.moc", work / "7.jpg"}, package, std::nullopt);
-//   LxZip::unzipFile(package, unzipFolder, true, std::nullopt);
+//   LxZip::unzipFile(package, unzipFolder);
 class LxZip {
 public:
     using ProgressHandler = std::function<void(double fraction)>;
     using FileOutputHandler = std::function<void(const std::filesystem::path& unzippedFile)>;
-    // An entry as its archive declares it: its name as unpacked ("\\" read as "/"), the bytes
-    // it is stored in and the bytes it says it unpacks to.
+    // An entry as its archive declares it: its path as unpacked, the bytes it is stored in and
+    // the bytes it says it unpacks to.
     struct EntryDeclaration {
         const std::string& name;
         std::uint64_t storedSize;
@@ -48,43 +49,70 @@ public:
     // the entries share.
     using EntrySizeLimit =
         std::function<std::optional<std::uint64_t>(const EntryDeclaration& entry)>;
-    // Where to keep the bytes of the file entry of this name (as unpacked) instead of writing
+    // Where to keep the bytes of the file entry of this path (as unpacked) instead of writing
     // them: a string of the caller's, or nullptr to write the file. A large entry the caller
     // reads anyway is then neither written only to be read back, nor written before the caller
     // can go on: it writes the bytes itself, where and when it needs them.
     using EntryKeeping = std::function<std::string*(const std::string& name)>;
 
+    // How unzipFile() unpacks, each part optional.
+    //
+    // Example:
+    //   LxZip::unzipFile(package, folder, {.overwrite = false, .entrySizeLimit = bounds});
+    struct UnzipOptions {
+        // Whether an existing file is replaced; left as it was otherwise.
+        bool overwrite = true;
+        std::optional<std::string> password = std::nullopt;
+        // Receives the fraction of the archive's bytes done after each entry and 1.0 at the end.
+        ProgressHandler progress = {};
+        // Receives the path of each entry written, folders included.
+        FileOutputHandler fileOutput = {};
+        // Bounds entries by their declarations: one declaring more is refused before anything
+        // is written, one inflating to more fails as soon as it does.
+        EntrySizeLimit entrySizeLimit = {};
+        // Asked for each file entry about to be written; the string it names is emptied and,
+        // once the entry is whole and checked, holds its bytes, and no file is written for it
+        // (an entry kept twice: the second).
+        EntryKeeping keeping = {};
+    };
+
     // A package is one JSON document and its JPEG images; even a project of 100,000 tasks with
     // a photo for every member stays well below these, while a zip bomb does not.
     static constexpr std::uint64_t kMaximumUnpackedSize = std::uint64_t{2} << 30;  // 2 GiB
     static constexpr std::uint64_t kMaximumEntryCount = 100'000;
+    // A kept deflated entry is inflated whole, into a reservation of its declared size, only
+    // when it declares no more than this many times the bytes it is stored in: more than
+    // documents and images give, far less than deflate can make of a byte (some 1032 times).
+    static constexpr std::uint64_t kMostWholeInflation = 64;
+
+    // --- Unpacking (LxZipReading.cpp) ---
 
     // Unpacks every entry of the archive at `zipFilePath` into `destination`, which is created
-    // when missing. Folders in entry names become sub-folders ("\" counts as "/"); a file gets
-    // the permissions stored with it when they allow its owner to read it (mode 0400 or more),
-    // else the usual ones. An existing file is replaced when `overwrite` is true and left as it
-    // was otherwise. Files unpacked before a failure stay; the destination is the caller's.
+    // when missing. Folders in entry names become sub-folders; a file gets the permissions
+    // stored with it when they allow its owner to read it (mode 0400 or more), else the usual
+    // ones. Files unpacked before a failure stay; the destination is the caller's.
     //
-    // `progress` receives the fraction of the archive's bytes done after each entry and 1.0 at
-    // the end; `fileOutputHandler` the path of each entry written, folders included.
-    // `entrySizeLimit` bounds entries by their declarations: one declaring more is refused before
-    // anything is written, one inflating to more fails as soon as it does. `entryKeeping` is asked
-    // for each file entry about to be written; the string it names is emptied and, once the
-    // entry is whole and checked, holds its bytes, and no file is written for it (an entry kept
-    // twice: the second). What a kept entry reserves grows with the bytes that arrive, never past
-    // its declared size.
+    // Every callback gets an entry by its path as unpacked: "\\" read as "/", "." and empty
+    // parts dropped ("./docs//a.txt" gives "docs/a.txt"), ill-formed UTF-8 as U+FFFD.
+    //
+    // What a kept entry reserves is bounded by the bytes it is stored in or grows with the
+    // bytes that arrive, never past its declared size: a deflated entry declaring at most
+    // kMostWholeInflation times its stored bytes is inflated whole into its declared size, any
+    // other grows its copy as its bytes arrive, so an entry that declares gigabytes and holds
+    // a few bytes costs a first step and no more.
     //
     // Throws LxZipError::fileNotFound() when nothing is at `zipFilePath` (nothing is created; a
     // path holding a NUL byte is one), platform::FileSystemError when its size cannot be read,
     // and LxZipError::unzipFail() for anything else: not an archive, an empty or damaged one, a
     // refused entry, a failed write, a destination holding a NUL byte.
     static void unzipFile(const std::filesystem::path& zipFilePath,
-                          const std::filesystem::path& destination, bool overwrite,
-                          const std::optional<std::string>& password,
-                          const ProgressHandler& progress = {},
-                          const FileOutputHandler& fileOutputHandler = {},
-                          const EntrySizeLimit& entrySizeLimit = {},
-                          const EntryKeeping& entryKeeping = {});
+                          const std::filesystem::path& destination, const UnzipOptions& options);
+    static void unzipFile(const std::filesystem::path& zipFilePath,
+                          const std::filesystem::path& destination) {
+        unzipFile(zipFilePath, destination, UnzipOptions{});
+    }
+
+    // --- Reading archives back (LxZipReadBack.cpp) ---
 
     // One entry as read back from an archive.
     struct EntrySummary {
@@ -104,11 +132,19 @@ public:
     // (minizip opens none such) or any entry does not match.
     static std::vector<EntrySummary> verifiedEntries(const std::filesystem::path& zipFilePath);
 
+    // Copies the archive at `from` to `to` as platform::copyFileAtomically() does, and reads
+    // the copy back whole (verifiedEntries()) before it replaces anything at `to`: how an
+    // archive written with ReadBack::byReceiver is handed on. This one read covers the archive
+    // as written and everything since, the copy included. A failure leaves `to` as it was and
+    // no part file. Throws platform::FileSystemError when the copy cannot be made, and
+    // LxZipError::unzipFail() when it does not read back whole.
+    static void copyArchive(const std::filesystem::path& from, const std::filesystem::path& to);
+
     // Who reads an archive written by zipFiles() back. `beforeRename`: zipFiles() itself, before
     // the archive replaces anything. `byReceiver`: the one who hands the archive on, with
-    // verifiedEntries() on the copy it makes; for an archive written to a private temporary
-    // place that only ever leaves it as such a copy, where a second read would cost a whole
-    // pass over every byte and check nothing more.
+    // copyArchive(); for an archive written to a private temporary place that only ever leaves
+    // it as such a copy, where a second read would cost a whole pass over every byte and check
+    // nothing more.
     enum class ReadBack { beforeRename, byReceiver };
 
     // Packs the files of `paths`, deflated with their modification times, into a new archive at

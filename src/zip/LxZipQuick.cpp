@@ -94,8 +94,8 @@ fs::path LxZip::quickUnzipFile(const fs::path& zipFilePath, const ProgressHandle
     // opened once, never through a link, and everything is made below what was opened.
     try {
         zip_internal::unzipFile(zipFilePath, platform::pathWithoutTrailingSeparators(destination),
-                                zip_internal::UnpackingFolder::LinkAtItsPath::refuse, true,
-                                std::nullopt, progress, {}, {}, {});
+                                zip_internal::UnpackingFolder::LinkAtItsPath::refuse,
+                                {.progress = progress});
     } catch (const std::exception&) {
         throw LxZipError::unzipFail();
     }

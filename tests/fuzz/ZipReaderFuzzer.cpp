@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(destination, ignored);
     const std::set<std::string> before = itemsBelow(fuzz::scratch());
     try {
-        LxZip::unzipFile(archive, destination, true, std::nullopt);
+        LxZip::unzipFile(archive, destination);
     } catch (const LxZipError&) {
     } catch (const platform::Error&) {
     }

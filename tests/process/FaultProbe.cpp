@@ -50,9 +50,7 @@ int run(const std::vector<std::string>& arguments) {
         const std::filesystem::path package = arguments.at(1) + ".package";
         LxZip::zipFiles(files, package, std::nullopt, LxZipCompression::DefaultCompression, {},
                         LxZip::ReadBack::byReceiver);
-        platform::copyFileAtomically(
-            package, arguments.at(1),
-            [](const std::filesystem::path& copy) { LxZip::verifiedEntries(copy); });
+        LxZip::copyArchive(package, arguments.at(1));
     } else if (command == "open") {
         OrbinDocumentManager().load(LxFile(arguments.at(1)), LxFolder(arguments.at(2), false));
     } else if (command == "interrupted") {

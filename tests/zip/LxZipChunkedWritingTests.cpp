@@ -127,7 +127,7 @@ TEST_F(LxZipChunkedWritingTest, EverySizeAroundTheChunksReadsBackTheSameEverywhe
         expectInfoZipAccepts(archive);
         const fs::path unpacked = sandbox / "unpacked";
         fs::remove_all(unpacked);
-        LxZip::unzipFile(archive, unpacked, true, std::nullopt);
+        LxZip::unzipFile(archive, unpacked);
         EXPECT_TRUE(zip_test::filesBelow(unpacked) == zip_test::filesBelow(files));
     }
 }

@@ -67,7 +67,7 @@ TEST_F(LxZipDataTest, LeavesOutEmptyEntriesAndReportsProgressByBytes) {
     EXPECT_EQ(entriesOf(archive),
               "ten.txt 10 (2024, 5, 6, 13, 45, 10)\n"
               "folder/thirty.txt 30 (1980, 1, 0, 0, 0, 0)\n");
-    LxZip::unzipFile(archive, sandbox / "unpacked", true, std::nullopt);
+    LxZip::unzipFile(archive, sandbox / "unpacked");
     EXPECT_EQ(zip_test::filesBelow(sandbox / "unpacked"),
               (std::set<std::string>{"ten.txt=" + std::string(10, 't'),
                                      "folder/thirty.txt=" + std::string(30, 'h')}));

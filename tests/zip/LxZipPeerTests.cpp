@@ -80,7 +80,7 @@ TEST_F(LxZipPeerTest, InfoZipArchivesUnpackWithFoldersAndModes) {
         run("cd " + quoted(sandbox) + " && zip -q -r peer.zip tree");
     ASSERT_EQ(zipped.exitCode, 0) << zipped.output;
 
-    LxZip::unzipFile(archive, destination, true, std::nullopt);
+    LxZip::unzipFile(archive, destination);
 
     EXPECT_EQ(zip_test::filesBelow(destination / "tree"), zip_test::filesBelow(tree));
     EXPECT_EQ(fs::status(destination / "tree" / "project.moc").permissions(), fs::perms(0640));
@@ -108,7 +108,7 @@ TEST_F(LxZipPeerTest, PythonArchivesUnpackStoredAndStreamed) {
         const zip_test::CommandResult zipped = run(command + redirect);
         ASSERT_EQ(zipped.exitCode, 0) << zipped.output;
 
-        LxZip::unzipFile(archive, destination, true, std::nullopt);
+        LxZip::unzipFile(archive, destination);
 
         EXPECT_EQ(zip_test::filesBelow(destination), zip_test::filesBelow(tree));
     }

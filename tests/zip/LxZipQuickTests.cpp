@@ -276,7 +276,7 @@ TEST_F(LxZipQuickTest, PacksIntoTheDocumentsFolderAndReplacesAnEarlierArchive) {
 
     put(sources / "y.txt", "second");
     LxZip::quickZipFiles({sources / "y.txt"}, "backup");
-    LxZip::unzipFile(archive, sandbox / "unpacked", true, std::nullopt);
+    LxZip::unzipFile(archive, sandbox / "unpacked");
     EXPECT_EQ(zip_test::filesBelow(sandbox / "unpacked"), std::set<std::string>{"y.txt=second"});
 
     // Errors of the packing pass through, and the archive there stays.

@@ -49,7 +49,8 @@ protected:
     void expectUnzipFail(const fs::path& archivePath, bool overwrite = true,
                          const std::optional<std::string>& password = std::nullopt) {
         try {
-            LxZip::unzipFile(archivePath, destination, overwrite, password);
+            LxZip::unzipFile(archivePath, destination,
+                             {.overwrite = overwrite, .password = password});
             ADD_FAILURE() << "no failure";
         } catch (const LxZipError& error) {
             EXPECT_EQ(error, LxZipError::unzipFail());
@@ -113,7 +114,7 @@ TEST_F(LxZipReadingTest, HarmlessNamesStayInside) {
                            {.name = "docs/", .externalAttributes = unixMode(kFolder | 0755)},
                            {.name = "deep/er/c.txt", .data = "c"},
                            {.name = "empty.txt"}});
-    LxZip::unzipFile(archive, destination, true, std::nullopt);
+    LxZip::unzipFile(archive, destination);
 
     EXPECT_EQ(zip_test::filesBelow(destination),
               (std::set<std::string>{"ok/b=b", "dir/file.txt=f", "deep/er/c.txt=c", "empty.txt="}));
@@ -185,10 +186,10 @@ TEST_F(LxZipReadingTest, OverwriteDecidesWhetherAnExistingFileIsReplaced) {
         std::vector<fs::path> written;
         std::vector<double> fractions;
 
-        LxZip::unzipFile(
-            archive, destination, overwrite, std::nullopt,
-            [&](double fraction) { fractions.push_back(fraction); },
-            [&](const fs::path& file) { written.push_back(file); });
+        LxZip::unzipFile(archive, destination,
+                         {.overwrite = overwrite,
+                          .progress = [&](double fraction) { fractions.push_back(fraction); },
+                          .fileOutput = [&](const fs::path& file) { written.push_back(file); }});
 
         EXPECT_EQ(contentOf(destination / "a.txt"), overwrite ? "second" : "old");
         EXPECT_EQ(written.size(), overwrite ? 2U : 0U);
@@ -206,7 +207,7 @@ TEST_F(LxZipReadingTest, StoredPermissionsAreAppliedWhenTheyLetTheOwnerRead) {
                   {.name = "no-mode"},
                   {.name = "locked/", .externalAttributes = unixMode(kFolder | 0555)},
                   {.name = "locked/inside.txt", .data = "in"}});
-    LxZip::unzipFile(archive, destination, true, std::nullopt);
+    LxZip::unzipFile(archive, destination);
     ::umask(previousMask);
 
     const auto permissionsOf = [&](const char* name) {
@@ -227,10 +228,9 @@ TEST_F(LxZipReadingTest, ProgressFollowsTheArchiveAndTheCallbackGetsEachPath) {
     std::vector<double> fractions;
     std::vector<fs::path> written;
 
-    LxZip::unzipFile(
-        archive, destination, true, std::nullopt,
-        [&](double fraction) { fractions.push_back(fraction); },
-        [&](const fs::path& file) { written.push_back(file); });
+    LxZip::unzipFile(archive, destination,
+                     {.progress = [&](double fraction) { fractions.push_back(fraction); },
+                      .fileOutput = [&](const fs::path& file) { written.push_back(file); }});
 
     EXPECT_EQ(fractions,
               (std::vector<double>{12.0 / static_cast<double>(fs::file_size(archive)), 1.0}));
@@ -239,7 +239,7 @@ TEST_F(LxZipReadingTest, ProgressFollowsTheArchiveAndTheCallbackGetsEachPath) {
 
 TEST_F(LxZipReadingTest, AMissingArchiveOrAFolderCreatesNothing) {
     try {
-        LxZip::unzipFile(sandbox / "missing.zip", destination, true, std::nullopt);
+        LxZip::unzipFile(sandbox / "missing.zip", destination);
         ADD_FAILURE() << "no failure";
     } catch (const LxZipError& error) {
         EXPECT_EQ(error, LxZipError::fileNotFound());
@@ -260,11 +260,9 @@ TEST_F(LxZipReadingTest, PathsHoldingANulNameNoFileAndCreateNothing) {
         LxZipError failure;
     };
     const Case cases[] = {
-        {"the archive",
-         [&] { LxZip::unzipFile(archive.native() + nul + "x", destination, true, std::nullopt); },
+        {"the archive", [&] { LxZip::unzipFile(archive.native() + nul + "x", destination); },
          LxZipError::fileNotFound()},
-        {"the destination",
-         [&] { LxZip::unzipFile(archive, destination.native() + nul + "x", true, std::nullopt); },
+        {"the destination", [&] { LxZip::unzipFile(archive, destination.native() + nul + "x"); },
          LxZipError::unzipFail()},
         {"the archive read back", [&] { LxZip::verifiedEntries(archive.native() + nul); },
          LxZipError::unzipFail()},
@@ -295,7 +293,7 @@ TEST_F(LxZipReadingTest, LinksAreNeitherCreatedNorFollowed) {
                             .externalAttributes = unixMode(kSymbolicLink | 0777)},
                            {.name = "linked.txt", .data = "new"}});
     const LogCapture log;
-    LxZip::unzipFile(archive, destination, true, std::nullopt);
+    LxZip::unzipFile(archive, destination);
     EXPECT_TRUE(log.contains("it is a symbolic link"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(destination / "link")));
     // The link in the destination was replaced, not written through.
@@ -389,7 +387,7 @@ TEST_F(LxZipReadingTest, ReadingBackTakesZip64SizesAndPlacesFromTheExtendedInfor
 TEST_F(LxZipReadingTest, APasswordOpensOnlyWhatIsNotEncrypted) {
     // This minizip cannot decrypt, so an encrypted entry fails even with its password.
     writeArchive(archive, {{.name = "plain.txt", .data = "plain"}});
-    LxZip::unzipFile(archive, destination, true, "päss");
+    LxZip::unzipFile(archive, destination, {.password = "päss"});
     EXPECT_EQ(contentOf(destination / "plain.txt"), "plain");
 
     writeArchive(archive, {{.name = "secret.txt", .data = "xx", .flags = 1}});
@@ -453,7 +451,7 @@ TEST_F(LxZipReadingTest, OverlappingEntriesAreRefusedBeforeAnythingIsWritten) {
 TEST_F(LxZipReadingTest, TheSameEntriesSideBySideStillUnpack) {
     const std::vector<CraftedEntry> apart = {{"a.jpg", "one"}, {"b.jpg", "two"}};
     writeArchive(archive, apart);
-    LxZip::unzipFile(archive, destination, true, std::nullopt);
+    LxZip::unzipFile(archive, destination);
     EXPECT_EQ(zip_test::filesBelow(destination), (std::set<std::string>{"a.jpg=one", "b.jpg=two"}));
 }
 
@@ -489,11 +487,11 @@ TEST_F(LxZipReadingTest, EntrySizeLimitsRefuseAnEntryBeyondItsBound) {
         fs::remove_all(destination);
         writeArchive(archive, c.entries);
         if (c.unpacks) {
-            LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, limit);
+            LxZip::unzipFile(archive, destination, {.entrySizeLimit = limit});
             EXPECT_EQ(zip_test::filesBelow(destination).size(), 1U);
         } else {
             try {
-                LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, limit);
+                LxZip::unzipFile(archive, destination, {.entrySizeLimit = limit});
                 ADD_FAILURE() << "unpacked";
             } catch (const LxZipError& error) {
                 EXPECT_EQ(error, LxZipError::unzipFail());
@@ -525,7 +523,7 @@ TEST_F(LxZipReadingTest, EntrySizeLimitsAreAskedOnceForEachEntryBeforeAnythingIs
         return std::optional<std::uint64_t>(left);
     };
     try {
-        LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, sharedBudget);
+        LxZip::unzipFile(archive, destination, {.entrySizeLimit = sharedBudget});
         ADD_FAILURE() << "unpacked";
     } catch (const LxZipError& error) {
         EXPECT_EQ(error, LxZipError::unzipFail());
@@ -539,7 +537,7 @@ TEST_F(LxZipReadingTest, EntrySizeLimitsAreAskedOnceForEachEntryBeforeAnythingIs
 
     asked.clear();
     budget = 5000;
-    LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, sharedBudget);
+    LxZip::unzipFile(archive, destination, {.entrySizeLimit = sharedBudget});
     EXPECT_EQ(asked.size(), 3U);
     EXPECT_EQ(zip_test::filesBelow(destination).size(), 3U);
 }
@@ -556,22 +554,22 @@ TEST_F(LxZipReadingTest, AKeptEntryIsHeldInsteadOfWritten) {
                            {.name = "./doc.txt", .data = large}});
     std::string copy = "stale";
     std::vector<std::string> asked;
-    LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {},
-                     [&](const std::string& name) -> std::string* {
+    LxZip::unzipFile(archive, destination,
+                     {.keeping = [&](const std::string& name) -> std::string* {
                          asked.push_back(name);
-                         return name.ends_with("doc.txt") ? &copy : nullptr;
-                     });
-    EXPECT_EQ(asked, (std::vector<std::string>{"doc.txt", "photo.jpg", "./doc.txt"}));
+                         return name == "doc.txt" ? &copy : nullptr;
+                     }});
+    EXPECT_EQ(asked, (std::vector<std::string>{"doc.txt", "photo.jpg", "doc.txt"}));
     EXPECT_EQ(copy, large);
     EXPECT_FALSE(fs::exists(destination / "doc.txt"));
     EXPECT_EQ(contentOf(destination / "photo.jpg"), "jpeg");
 
     asked.clear();
-    LxZip::unzipFile(archive, destination, false, std::nullopt, {}, {}, {},
-                     [&](const std::string& name) -> std::string* {
-                         asked.push_back(name);
-                         return nullptr;
-                     });
+    LxZip::unzipFile(archive, destination,
+                     {.overwrite = false, .keeping = [&](const std::string& name) -> std::string* {
+                          asked.push_back(name);
+                          return nullptr;
+                      }});
     EXPECT_EQ(asked, (std::vector<std::string>{"doc.txt"}));
     EXPECT_EQ(contentOf(destination / "doc.txt"), "first");
 }
@@ -581,8 +579,8 @@ TEST_F(LxZipReadingTest, ADamagedEntryLeavesItsCopyEmpty) {
     writeArchive(archive, {{.name = "doc.txt", .data = "some text", .crc = 0x12345678}});
     std::string copy = "stale";
     try {
-        LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {},
-                         [&copy](const std::string&) { return &copy; });
+        LxZip::unzipFile(archive, destination,
+                         {.keeping = [&copy](const std::string&) { return &copy; }});
         ADD_FAILURE() << "unpacked";
     } catch (const LxZipError& error) {
         EXPECT_EQ(error, LxZipError::unzipFail());
@@ -625,8 +623,8 @@ TEST_F(LxZipReadingTest, AKeptDeflatedEntryHoldsExactlyWhatItDeclares) {
         std::string copy = "stale";
         bool unpacked = true;
         try {
-            LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {},
-                             [&copy](const std::string&) { return &copy; });
+            LxZip::unzipFile(archive, destination,
+                             {.keeping = [&copy](const std::string&) { return &copy; }});
         } catch (const LxZipError& error) {
             EXPECT_EQ(error, LxZipError::unzipFail());
             unpacked = false;
@@ -638,27 +636,51 @@ TEST_F(LxZipReadingTest, AKeptDeflatedEntryHoldsExactlyWhatItDeclares) {
     }
 }
 
-// A kept copy reserves as its bytes arrive: an entry that declares far more than it holds fails
-// without its declared size ever being asked for, and an honest entry's copy, grown on its
-// way, never asks for more than the entry holds (and the string's terminator).
+// A kept copy reserves as its bytes arrive, or no more than its stored bytes can give: an entry
+// that declares far more than it holds fails without its declared size ever being asked for,
+// stored or deflated (its declaration within what deflate could make of its bytes, far beyond
+// what it does), and an honest entry's copy, grown on its way, never asks for more than the
+// entry holds (and the string's terminator).
 TEST_F(LxZipReadingTest, AKeptCopyReservesWhatArrivesNotWhatIsDeclared) {
     std::string copy;
     const auto keep = [&copy](const std::string&) { return &copy; };
 
     constexpr std::uint32_t kDeclared = std::uint32_t{512} << 20;
-    writeArchive(archive, {{.name = "doc.txt", .data = "short", .uncompressedSize = kDeclared}});
-    {
-        const test_allocation::LargestAllocation largest;
-        try {
-            LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {}, keep);
-            ADD_FAILURE() << "unpacked";
-        } catch (const LxZipError& error) {
-            EXPECT_EQ(error, LxZipError::unzipFail());
-        }
-        EXPECT_LT(largest.bytes(), kDeclared / 8);
+    // Bytes deflate cannot shrink: 1 MiB of them may declare up to 1 GiB.
+    std::string noise(std::size_t{1} << 20, '\0');
+    std::uint32_t state = 1;
+    for (char& byte : noise) {
+        state = state * 1664525U + 1013904223U;
+        byte = static_cast<char>(state >> 24);
     }
-    EXPECT_TRUE(copy.empty());
-    EXPECT_FALSE(fs::exists(destination / "doc.txt"));
+    const struct {
+        const char* name;
+        CraftedEntry entry;
+    } liars[] = {
+        {"stored", {.name = "doc.txt", .data = "short", .uncompressedSize = kDeclared}},
+        {"deflated",
+         {.name = "doc.txt",
+          .data = zip_test::rawDeflated(noise),
+          .method = 8,
+          .uncompressedSize = kDeclared}},
+    };
+    for (const auto& liar : liars) {
+        SCOPED_TRACE(liar.name);
+        writeArchive(archive, {liar.entry});
+        copy = "stale";
+        {
+            const test_allocation::LargestAllocation largest;
+            try {
+                LxZip::unzipFile(archive, destination, {.keeping = keep});
+                ADD_FAILURE() << "unpacked";
+            } catch (const LxZipError& error) {
+                EXPECT_EQ(error, LxZipError::unzipFail());
+            }
+            EXPECT_LT(largest.bytes(), kDeclared / 8);
+        }
+        EXPECT_TRUE(copy.empty());
+        EXPECT_FALSE(fs::exists(destination / "doc.txt"));
+    }
 
     const std::string large((std::size_t{33} << 20) + 5, 'z');
     CraftedEntry deflated{.name = "doc.txt", .data = zip_test::rawDeflated(large), .method = 8};
@@ -668,7 +690,7 @@ TEST_F(LxZipReadingTest, AKeptCopyReservesWhatArrivesNotWhatIsDeclared) {
     writeArchive(archive, {deflated});
     {
         const test_allocation::LargestAllocation largest;
-        LxZip::unzipFile(archive, destination, true, std::nullopt, {}, {}, {}, keep);
+        LxZip::unzipFile(archive, destination, {.keeping = keep});
         // At least the copy itself is seen, so the watch is counting.
         EXPECT_GE(largest.bytes(), large.size());
         EXPECT_LE(largest.bytes(), large.size() + 1);

@@ -262,7 +262,7 @@ TEST_F(LxZipWritingTest, RoundTripGivesTheSameFiles) {
 
     LxZip::zipFiles({work / "project.moc", work / "pack"}, archive, std::nullopt);
     const fs::path out = test_files::sandbox() / "unpacked";
-    LxZip::unzipFile(archive, out, true, std::nullopt);
+    LxZip::unzipFile(archive, out);
 
     std::set<std::string> expected = zip_test::filesBelow(work / "pack");
     std::set<std::string> unpackedPack = zip_test::filesBelow(out / "pack");

@@ -43,35 +43,19 @@ void removeUnzipFolder(const LxFolder& unzipFolder) noexcept {
     deleteIfPresent(unzipFolder, "Failed to remove unzip cache folder at ");
 }
 
-// Whether the entry of this name unpacks to "project.moc" at the top of the folder, which is
-// where the document is looked for: "." and empty parts name no folder ("./project.moc").
-bool isDocumentEntry(std::string_view name) {
-    bool found = false;
-    while (!name.empty()) {
-        const std::size_t separator = name.find('/');
-        const std::string_view part = name.substr(0, separator);
-        name =
-            separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (found || part != "project.moc") {
-            return false;
-        }
-        found = true;
-    }
-    return found;
-}
+// The entry the document is read from: "project.moc" at the top of the package, by its path as
+// unpacked ("./project.moc" is the same).
+constexpr char kDocumentEntry[] = "project.moc";
 
 // What each entry of a package may hold: the document what the reader would read, everything
 // else what an image may be, and all images together what the package's image budget leaves.
 // Entries the document does not name are never copied out, but they are unpacked first, so
-// they are bounded too. The document is told apart exactly as it is found, or one under a name
+// they are bounded too. The document is told apart exactly as it is kept, or one under a name
 // the opener reads would get an image's bound.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {
-        if (isDocumentEntry(entry.name)) {
+        if (entry.name == kDocumentEntry) {
             return JsonProjectData::kMaximumFileSize;
         }
         using Manager = OrbinDocumentManager;
@@ -178,10 +162,11 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzip
     // for the disk to settle what was removed before.
     std::optional<std::string> documentText;
     try {
-        LxZip::unzipFile(file.url(), unzipFolder.url(), true, std::nullopt, {}, {},
-                         PackageEntryBounds(), [&documentText](const std::string& name) {
-                             return isDocumentEntry(name) ? &documentText.emplace() : nullptr;
-                         });
+        LxZip::unzipFile(file.url(), unzipFolder.url(),
+                         {.entrySizeLimit = PackageEntryBounds(),
+                          .keeping = [&documentText](const std::string& name) {
+                              return name == kDocumentEntry ? &documentText.emplace() : nullptr;
+                          }});
     } catch (...) {
         lx::log(platform::AnyError::current(),
                 "Failed to unzip the .orb file \"" + Log::escaped(file.pathString()) + "\"");

@@ -58,10 +58,6 @@ private:
 // LxZip::unzipFile() with the choice of what a link at the destination's own path means; the
 // quick unpacking into Documents refuses one.
 void unzipFile(const std::filesystem::path& zipFilePath, const std::filesystem::path& destination,
-               UnpackingFolder::LinkAtItsPath link, bool overwrite,
-               const std::optional<std::string>& password, const LxZip::ProgressHandler& progress,
-               const LxZip::FileOutputHandler& fileOutputHandler,
-               const LxZip::EntrySizeLimit& entrySizeLimit,
-               const LxZip::EntryKeeping& entryKeeping);
+               UnpackingFolder::LinkAtItsPath link, const LxZip::UnzipOptions& options);
 
 }  // namespace zip_internal

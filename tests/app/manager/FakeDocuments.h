@@ -108,7 +108,7 @@ public:
     static std::string packagedName(const std::filesystem::path& package) {
         const std::filesystem::path folder = package.parent_path() / ".unpacked";
         std::filesystem::remove_all(folder);
-        LxZip::unzipFile(package, folder, true, std::nullopt);
+        LxZip::unzipFile(package, folder);
         const std::string name = LxFile(folder / "project.moc").read();
         std::filesystem::remove_all(folder);
         return name;
