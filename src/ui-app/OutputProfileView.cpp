@@ -1,7 +1,6 @@
 #include "ui-app/OutputProfileView.h"
 
 #include <algorithm>
-#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -13,17 +12,13 @@
 #include <QVBoxLayout>
 
 #include "app/manager/TemporaryItems.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/qt/Binding.h"
 #include "platform/qt/Sheet.h"
 #include "platform/qt/ViewBindings.h"
-#include "platform/reactive/Completion.h"
 #include "ui-app/OutputProfileContentView.h"
 #include "ui-app/OutputView.h"
 #include "ui-app/ViewStyle.h"
-#include "utility/LxAsync.h"
 #include "utility/StringExtensions.h"
-#include "zip/LxZip.h"
 
 namespace {
 
@@ -124,78 +119,54 @@ void OutputProfileView::combineProjects() {
         return;
     }
     combining_ = true;
-    const AppEvents& events = services_.engine->events();
-    events.hudPresentingRequest()->sendOnMain(localized("Combining ...").toStdString());
-    LxAsync::background([engine = services_.engine, view = QPointer<OutputProfileView>(this)] {
-        std::optional<LxFile> file = engine->combine();
-        engine->events().hudDismissingRequest()->sendOnMain(platform::reactive::Unit{});
-        LxAsync::main([view, file = std::move(file)] {
+    services_.engine->combineForSaving(
+        [view = QPointer<OutputProfileView>(this)](const std::optional<LxFile>& package) {
             if (view) {
-                view->finishCombine(file);
+                view->finishCombine(package);
             }
         });
-    });
 }
 
-void OutputProfileView::finishCombine(const std::optional<LxFile>& file) {
+void OutputProfileView::finishCombine(const std::optional<LxFile>& package) {
     combining_ = false;
-    if (!file) {
-        services_.engine->events().failurePresentRequest()->sendOnMain("Combining failed");
-        return;
+    if (package) {
+        presentSavePanel(*package);
     }
-    presentSavePanel(*file);
 }
 
 // Without a profile (the list was cleared meanwhile) or a window there is nowhere to ask. The
 // combined package is only a source for the copy: it goes once the copy is done, the save was
 // cancelled or there was no one to ask.
-void OutputProfileView::presentSavePanel(const LxFile& file) {
+void OutputProfileView::presentSavePanel(const LxFile& package) {
     const CombineOutput::SharedProfile& profile = services_.engine->output()->profile();
     QWidget* window = services_.userInterface->mainWindow();
     if (!profile || window == nullptr) {
-        removeTemporaryItem(file);
+        removeTemporaryItem(package);
         return;
     }
     const platform::qt::SavePanelOptions options{
         {kSavedFileType}, false, inLastSavedFolder(defaultSaveName(profile->name))};
     services_.savePanel(window, options,
                         [view = QPointer<OutputProfileView>(this),
-                         file](const std::optional<std::filesystem::path>& destination) {
+                         package](const std::optional<std::filesystem::path>& destination) {
                             if (view && destination) {
-                                view->copyCombinedFile(file, *destination);
+                                view->save(package, *destination);
                             } else {
-                                removeTemporaryItem(file);
+                                removeTemporaryItem(package);
                             }
                         });
 }
 
-// Never removes the chosen file first: it is replaced only by a complete copy that reads back
-// whole, so a copy that fails (package gone, damaged or written wrong, disk full, a folder
-// chosen) leaves it as it was. This read of the copy is the one check a combined package gets:
-// it covers the package as written and everything since, the copy included. Copying a large
-// package and reading it back take a while, so both run on the background queue; the outcome
-// is shown on the main queue. The state is handed on to the main queue, never copied, so that
-// with the view gone meanwhile it is still let go of on the main thread, where its observers
-// live.
-void OutputProfileView::copyCombinedFile(const LxFile& file,
-                                         const std::filesystem::path& destination) {
-    LxAsync::background(
-        [file, destination, events = services_.engine->events(), state = savedOrbFile_]() mutable {
-            try {
-                platform::copyFileAtomically(
-                    file.url(), destination,
-                    [](const std::filesystem::path& copy) { LxZip::verifiedEntries(copy); });
-                removeTemporaryItem(file);
-            } catch (const std::exception&) {
-                removeTemporaryItem(file);
-                LxAsync::main([events, state = std::move(state)] {
-                    events.failurePresentRequest()->send("Failed to save!");
-                });
-                return;
-            }
-            LxAsync::main([state = std::move(state), saved = LxFile(destination).pathString()] {
+// The handler holds the state and the engine lets go of it on the main queue: with the view gone
+// meanwhile the save still completes, and the state goes on the main thread, where its
+// observers live.
+void OutputProfileView::save(const LxFile& package, const std::filesystem::path& destination) {
+    services_.engine->saveCombined(
+        package, destination,
+        [state = savedOrbFile_, saved = LxFile(destination).pathString()](bool copied) {
+            if (copied) {
                 state->change(saved);
-            });
+            }
         });
 }
 

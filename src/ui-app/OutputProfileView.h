@@ -20,14 +20,12 @@ class QStackedWidget;
 // output profile, the profile's content below it (an empty area without one), and the result
 // sheet after a combined project was saved.
 //
-// "Combine" asks for the busy overlay ("Combining ..."), combines on the background queue, has
-// the overlay dismissed, and then reports "Combining failed" or opens the save panel on the
-// main window (only "orb" files, named after the profile or "Project", in the folder of the last
-// save that succeeded). The chosen file is
-// replaced only once the whole package is copied there and the copy reads back whole; a failed
-// copy leaves it as it was and reports "Failed to save!". A successful save puts its path into
-// `savedOrbFile`, which shows the result sheet. "Combine" pressed while a combine runs does
-// nothing. The temporary package is left where the engine made it. Main thread only.
+// "Combine" asks the engine to combine (CombineManager::combineForSaving, which shows the busy
+// overlay "Combining ..." and reports "Combining failed"), then opens the save panel on the main
+// window (only "orb" files, named after the profile or "Project", in the folder of the last save
+// that succeeded) and asks the engine to save the package there (CombineManager::saveCombined,
+// which reports "Failed to save!"). A successful save puts its path into `savedOrbFile`, which
+// shows the result sheet. "Combine" pressed while a combine runs does nothing. Main thread only.
 //
 // Example:
 //   auto* output = new OutputProfileView(AppServices::shared());
@@ -53,10 +51,10 @@ private:
     QWidget* makeHeader();
     void showProfile(const CombineOutput::SharedProfile& profile);
     void combineProjects();
-    void finishCombine(const std::optional<LxFile>& file);
-    void presentSavePanel(const LxFile& file);
+    void finishCombine(const std::optional<LxFile>& package);
+    void presentSavePanel(const LxFile& package);
     std::string inLastSavedFolder(const std::string& name) const;
-    void copyCombinedFile(const LxFile& file, const std::filesystem::path& destination);
+    void save(const LxFile& package, const std::filesystem::path& destination);
 
     const AppServices services_;
     const std::shared_ptr<SavedOrbFile> savedOrbFile_ = SavedOrbFile::create();

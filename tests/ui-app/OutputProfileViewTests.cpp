@@ -110,78 +110,59 @@ TEST_F(OutputProfileViewTest, ThePanelOffersTheProfileNameOrProjectAndOnlyOrbFil
     EXPECT_TRUE(temporaryPackages().empty()) << "a cancelled save takes its package with it";
 }
 
-// The combined "package" holds the project's name; the user's file is replaced only by a whole
-// copy of it.
-TEST_F(OutputProfileViewTest, SavingReplacesTheChosenFileWholeOrLeavesItAsItWas) {
+// What the user sees of a save: a successful one shows its path and is remembered, its folder
+// being where the next panel opens; a failed one says so, shows no sheet and is not remembered.
+// The engine's tests cover what the save does to the files.
+TEST_F(OutputProfileViewTest, ASavedPackageShowsItsPathAndOnlyASuccessfulSaveIsRemembered) {
     accept("a");
-    const fs::path out = sandbox() / "out";
-    fs::create_directories(out / "folder" / "inside");
+    engine_->output()->setProjectName("Plan");
+    const fs::path first = sandbox() / "first";
+    const fs::path second = sandbox() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second / "taken.orb");
     struct Case {
         const char* name;
-        std::optional<std::string> before;  // none: absent; "/": a folder
-        bool packageRemoved;
+        fs::path destination;
+        std::string offered;
         bool saved;
-        bool packageDamaged = false;
     };
     const std::vector<Case> cases = {
-        {"new file", std::nullopt, false, true},
-        {"existing file", "an older plan, much longer than the new package", false, true},
-        {"package gone", "an older plan", true, false},
-        {"package damaged", "an older plan", false, false, true},
-        {"folder", "/", false, false},
+        {"the first save", first / "Plan.orb", "Plan", true},
+        {"a failed save", second / "taken.orb", (first / "Plan").string(), false},
+        {"after the failure", second / "Plan.orb", (first / "Plan").string(), true},
+        {"after another folder", first / "Plan.orb", (second / "Plan").string(), true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const std::string name = std::string("Plan ") + row.name;
-        engine_->output()->setProjectName(name);
-        const fs::path destination =
-            row.before == "/" ? out / "folder" : out / (std::string(row.name) + ".orb");
-        if (row.before && row.before != "/") {
-            test_files::put(destination, *row.before);
-        }
         log_.entries.clear();
         StubSavePanel::Request* request = combineUntilAsked();
         ASSERT_NE(request, nullptr);
-        if (row.packageRemoved) {
-            for (const fs::path& package : temporaryPackages()) {
-                fs::remove(package);
-            }
-        }
-        if (row.packageDamaged) {
-            for (const fs::path& package : temporaryPackages()) {
-                std::string bytes = contentOf(package);
-                bytes.at(30 + 11) ^= 0x55;  // the first byte of the entry's data
-                test_files::put(package, bytes);
-            }
-        }
-        request->completion(destination);
+        EXPECT_EQ(request->options.nameFieldStringValue, row.offered);
+        request->completion(row.destination);
         ASSERT_TRUE(processEventsUntil(
             [&] { return pane_->savedOrbFile()->isSome() || log_.entries.size() == 3; }));
-        EXPECT_TRUE(temporaryPackages().empty()) << "the package goes once the copy is done";
-
         if (row.saved) {
-            EXPECT_EQ(FakeDocuments::packagedName(destination), name);
-            EXPECT_EQ(pane_->savedOrbFile()->value(), destination.string());
+            EXPECT_EQ(FakeDocuments::packagedName(row.destination), "Plan");
+            EXPECT_EQ(pane_->savedOrbFile()->value(), row.destination.string());
             ASSERT_NE(resultSheet(), nullptr);
             ASSERT_EQ(descendants<OutputView>(*resultSheet()).size(), 1u);
             EXPECT_EQ(descendants<OutputView>(*resultSheet()).front()->urlString(),
-                      destination.string());
+                      row.destination.string());
             pane_->savedOrbFile()->setIsSome(false);
             processEvents();
         } else {
             EXPECT_EQ(log_.entries.back(), "failure Failed to save!");
             EXPECT_FALSE(pane_->savedOrbFile()->isSome());
             EXPECT_EQ(resultSheet(), nullptr);
-            if (row.before == "/") {
-                EXPECT_TRUE(fs::is_directory(out / "folder" / "inside"));
-            } else {
-                EXPECT_EQ(contentOf(destination), *row.before);
-            }
         }
     }
-    EXPECT_EQ(test_files::entriesIn(out), 5) << "four files and the folder, no part file";
-    EXPECT_EQ(pane_->savedOrbFile()->value(), (out / "existing file.orb").string())
-        << "the last successful save is kept";
+    fs::remove_all(first);
+    StubSavePanel::Request* request = combineUntilAsked();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->options.nameFieldStringValue, "Plan") << "the folder has gone";
+    request->completion(std::nullopt);
+    processEvents();
+    EXPECT_TRUE(temporaryPackages().empty());
 }
 
 // The copy runs on after the pane has gone; what it reports to is let go of once it is done.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,14 +17,16 @@
 
 // The combine engine: the list of source projects, the output profile they build up, the check
 // of a new source against that profile, the loading of dropped packages, the event that reports
-// rejected sources, and the combine that builds one project package from them all. It talks to
-// the views and the busy overlay only through the application events it was made with, and to
-// the disk through its CombineDocuments.
+// rejected sources, the combine that builds one project package from them all, and the save of
+// that package to the user's file. It talks to the views and the busy overlay only through the
+// application events it was made with, and to the disk through its CombineDocuments (and zip
+// archives, for the checked copy of a package).
 //
 // Threads: `addSourceProject` runs on any thread (the package is opened there), validates on the
 // background queue and lists the source on the main queue; `clearSourceProjects` runs on the
 // main thread; `combine` runs on a background thread, one combine at a time, over snapshots of
-// the profile and the source list taken when it starts. Nothing here throws.
+// the profile and the source list taken when it starts; `combineForSaving` and `saveCombined`
+// run their work on the background queue and report on the main queue. Nothing here throws.
 //
 // Shared, made by `create()`, never copied; the application makes one (AppContext), a test as
 // many as it likes. `source`, `output` and the event exist from construction and are kept.
@@ -89,6 +92,27 @@ public:
     // a profile or a source (nothing made, nothing logged) or when saving fails (logged).
     // Background thread; combines run one at a time.
     std::optional<LxFile> combine();
+
+    // --- Combining for the user and saving (CombinedPackageSaving.cpp) ---
+
+    // Called on the main queue with the combined package, none when the combine failed (and
+    // was reported). The package is the caller's: saved with saveCombined(), or removed.
+    using CombinedHandler = std::function<void(const std::optional<LxFile>& package)>;
+    // Called on the main queue with whether the package was saved, and let go of there.
+    using SavedHandler = std::function<void(bool saved)>;
+
+    // Asks for the busy overlay ("Combining ..."), runs combine() on the background queue, has
+    // the overlay dismissed and then, on the main queue, reports "Combining failed" when it
+    // failed, and hands the outcome to `combined`. Any thread; returns at once.
+    void combineForSaving(CombinedHandler combined);
+
+    // Copies the combined `package` to `destination`, the file the user chose, on the background
+    // queue: it is replaced only by a whole copy that reads back whole (LxZip::copyArchive), so a
+    // copy that fails (package gone or damaged, disk full, a folder chosen) leaves it as it was
+    // and reports "Failed to save!". The package goes on every road once the copy is done. Then
+    // `saved` learns the outcome on the main queue. Any thread; returns at once.
+    void saveCombined(const LxFile& package, const std::filesystem::path& destination,
+                      SavedHandler saved = {});
 
 private:
     // One source's task tree copied into a combined project (CombineTaskTreeCopy.h).

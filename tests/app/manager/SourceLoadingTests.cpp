@@ -14,9 +14,9 @@
 #include "app/manager/AppEvents.h"
 #include "app/manager/CombineManager.h"
 #include "app/manager/CombineTestSupport.h"
+#include "app/manager/EventJournal.h"
 #include "app/manager/FakeDocuments.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/reactive/AnyCancellable.h"
 #include "support/DispatchTest.h"
 #include "support/FileTestHelpers.h"
 #include "support/LogCapture.h"
@@ -41,18 +41,14 @@ protected:
         documents->add(kBeta, [] { return makeProject({.team = {{"Cy"}}}); });
         documents->add(kDollars,
                        [] { return makeProject({.currency = "USD", .dailyWorkingHours = 7.5f}); });
-        note(events.hudPresentingRequest()->subject(),
-             [](const std::optional<std::string>& caption) { return "present " + *caption; });
-        note(events.hudDismissingRequest()->subject(), [](auto) { return "dismiss"; });
-        note(events.failurePresentRequest()->subject(),
-             [](const std::string& text) { return "failure " + text; });
-        note(engine->projectValidatingFailedEvent()->subject(),
-             [this](const CombineSource::ValidationResult& problems) {
-                 reported.push_back(problems);
-                 return "problems";
-             });
-        note(engine->source()->objectWillChange(), [](auto) { return "list"; });
-        note(engine->output()->objectWillChange(), [](auto) { return "profile"; });
+        eventJournal.noteOverlayAndMessages(events);
+        eventJournal.note(engine->projectValidatingFailedEvent()->subject(),
+                          [this](const CombineSource::ValidationResult& problems) {
+                              reported.push_back(problems);
+                              return "problems";
+                          });
+        eventJournal.note(engine->source()->objectWillChange(), [](auto) { return "list"; });
+        eventJournal.note(engine->output()->objectWillChange(), [](auto) { return "profile"; });
     }
 
     // Pumps the main queue until the overlay has been dismissed `count` times in all, then until
@@ -89,17 +85,9 @@ protected:
     std::shared_ptr<FakeDocuments> documents = std::make_shared<FakeDocuments>();
     const AppEvents events;
     std::shared_ptr<CombineManager> engine = CombineManager::create(events, documents);
-    Journal journal;
+    EventJournal eventJournal;
+    Journal& journal = eventJournal.entries;
     std::vector<CombineSource::ValidationResult> reported;
-
-private:
-    template <class Publisher, class Describe>
-    void note(const Publisher& publisher, Describe describe) {
-        watching_.push_back(publisher.sink(
-            [this, describe](const auto& value) { journal.push_back(describe(value)); }));
-    }
-
-    std::vector<platform::reactive::AnyCancellable> watching_;
 };
 
 TEST_F(SourceLoadingTest, AnAcceptedSourceIsListedThenMergedThenTheOverlayGoes) {
