@@ -14,7 +14,7 @@
 // logs the error shows.
 //
 // Example:
-//   try { LxZip::unzipFile(package, folder, true, std::nullopt); }
+//   try { LxZip::unzipFile(package, folder); }
 //   catch (const LxZipError& error) { if (error == LxZipError::fileNotFound()) { ... } }
 class LxZipError : public platform::Error {
 public:

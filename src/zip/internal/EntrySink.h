@@ -22,7 +22,8 @@
 //
 // Example:
 //   EntrySink sink(copy, declared);
-//   for (std::span<char> room = sink.room(); ...) { ...; sink.took(count); }
+//   const std::span<char> room = sink.room();
+//   sink.took(read(room));                    // until a read finds nothing more
 //   sink.commit();
 namespace zip_internal {
 
