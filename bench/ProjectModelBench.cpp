@@ -37,10 +37,10 @@ std::shared_ptr<OrbProject> buildProject(std::int64_t leaves) {
 
 void refreshLeafToRoot(const Task& root) {
     lx::treeNavigateFromLeaf(root, [](const Task& task) {
-        task->refreshCalculatablePropertiesOfTaskGroup(true, true, false, false, false, false);
+        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
     });
     lx::treeNavigateFromLeaf(root, [](const Task& task) {
-        task->refreshCalculatablePropertiesOfTaskGroup(false, false, true, true, true, true);
+        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
     });
 }
 

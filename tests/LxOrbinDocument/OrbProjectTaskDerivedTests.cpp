@@ -25,10 +25,10 @@ using platform::Date;
 // What the file format does after reading a project: dates leaf to root, then the rest.
 void refreshLeafToRoot(const TaskPtr& top) {
     lx::treeNavigateFromLeaf(top, [](const TaskPtr& task) {
-        task->refreshCalculatablePropertiesOfTaskGroup(true, true, false, false, false, false);
+        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
     });
     lx::treeNavigateFromLeaf(top, [](const TaskPtr& task) {
-        task->refreshCalculatablePropertiesOfTaskGroup(false, false, true, true, true, true);
+        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
     });
 }
 

@@ -6,8 +6,8 @@
 // (the other JSON reader) on what opens and on what it reads, apart from the two differences
 // its header documents: it refuses a NUL byte anywhere (the other parser takes one after the
 // value as the end of the text), and of a key given twice in one object it judges the earlier
-// value too, where the parsed document keeps only the later. Read in runs of elements, as long
-// documents are, it must read what it reads whole.
+// value too, where the parsed document keeps only the later. Opened in runs of elements, as long
+// documents are, a text must give the project and document it gives read whole and mapped plainly.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "LxOrbinDocument/Json/JsonDocumentReader.h"
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Mapper/DataMapService.h"
+#include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/DateContext.h"
@@ -155,27 +155,42 @@ void expectTheReadersAgree(std::string_view text) {
                   "\n-- the parsed document --\n" + other.value_or("(refused)"));
 }
 
-// Read in runs of elements a few bytes long, a text must read as it reads whole, or not at all
-// that way; the runs road must never take what the whole reading refuses.
-void expectRunsReadAsWhole(std::string_view text) {
+// The project of a text and its document, as written text; none when the text is refused.
+Reading projectWritten(const std::optional<JsonProject>& document,
+                       const std::shared_ptr<OrbProject>& project) {
+    if (!document) {
+        return std::nullopt;
+    }
+    JsonProjectData saving;
+    if (project) {
+        saving._data = DataMapService::map(*project, true);
+    }
+    return saving.jsonString().value_or("(no project)") + "\n" + written(*document).value();
+}
+
+// Opened in runs of elements a few bytes long, a text must give the project and document it
+// gives read whole and mapped plainly; the runs road must never take what that road refuses.
+void expectRunsOpenAsWhole(std::string_view text) {
     Reading inRuns;
     try {
-        const auto read = jsonRecord::readProjectDocumentInRuns(text, documentDecoder(), 16);
-        if (!read) {
-            return;
+        if (auto opened = projectOfDocumentText(text, DocumentCut{0, 16})) {
+            inRuns = projectWritten(opened->document, opened->project);
         }
-        inRuns = written(*read);
     } catch (...) {
-        fuzz::finding("reading in runs threw:\n" + std::string(text));
+        fuzz::finding("opening in runs threw:\n" + std::string(text));
         return;
     }
     Reading whole;
     try {
-        whole = written(jsonRecord::readProjectDocumentWhole(text, documentDecoder()));
+        if (auto read = JsonProjectData::fromText(text)) {
+            std::shared_ptr<OrbProject> project = DataMapService::map(*read->_data);
+            read->_data->root.reset();
+            whole = projectWritten(read->_data, project);
+        }
     } catch (...) {
     }
     if (inRuns != whole) {
-        fuzz::finding("reading in runs and whole disagree:\n" + std::string(text) +
+        fuzz::finding("opening in runs and whole disagree:\n" + std::string(text) +
                       "\n-- in runs --\n" + inRuns.value_or("(refused)") + "\n-- whole --\n" +
                       whole.value_or("(refused)"));
     }
@@ -191,7 +206,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::bytesOf(data, size);
     expectTheReadersAgree(text);
-    expectRunsReadAsWhole(text);
+    expectRunsOpenAsWhole(text);
     expectFixedPoint(text, "UTC");
     {
         const platform::ScopedTimeZoneAndLocale skippedADay("Pacific/Apia", "en_US");

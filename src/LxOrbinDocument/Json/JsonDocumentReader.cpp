@@ -1,25 +1,21 @@
 #include "LxOrbinDocument/Json/JsonDocumentReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/json/DocumentSaxParse.h"
 #include "platform/json/ElementRuns.h"
 
@@ -32,12 +28,12 @@
 // array, so both readers accept and refuse exactly the same values with the same messages. Only
 // the path is ours: errors get the path from the stack put in front of theirs.
 //
-// A long document is read on several threads: runs of task-list elements each by a handler of
-// their own, then the rest of the text by one that puts each run's tasks where the run stood.
-// That handler checks every run came where a task list is and at the depth it was read for;
-// anything else, and any fault at all, leaves the text to the whole reading, which is then the
-// one to tell what is wrong. A date strategy may remember what it read, so the run handlers take
-// a lock around it (each reads a date text once).
+// A long document is read in pieces (DocumentTextMapping.h): the text around runs of task-list
+// elements by one handler that notes where each run stands, and each run by a handler of its
+// own. The first checks every run came where a task list is and at the depth it was read for;
+// anything else leaves the text to the whole reading, which is then the one to tell what is
+// wrong. A date strategy may remember what it read, so the run handlers take a lock around it
+// (each reads a date text once).
 namespace jsonRecord {
 namespace {
 
@@ -115,19 +111,14 @@ using Frame = std::variant<TopFrame, ElementFrame, SkippedFrame, ObjectFrame<Jso
                            ObjectFrame<JsonTaskUrl>, ArrayFrame<JsonPeople>, ArrayFrame<JsonTask>,
                            ArrayFrame<JsonResourceAssignment>, ArrayFrame<std::int64_t>>;
 
-// The tasks of one run of task-list elements, read apart, and how deep the run stands.
-struct ReadRun {
-    std::vector<JsonTask> tasks;
-    std::size_t depth = 0;
-};
-
 // The handler of nlohmann::json's SAX interface that fills the records. Copyable: the JSON
 // layer starts a reading again from a copy of it when RapidJSON cannot read a number.
 class DocumentHandler {
 public:
-    // Reads the document into `project`; where one of `runs` stands, its tasks are put.
+    // Reads the document into `project`. Where one of `runs` stands, read apart, the handler
+    // notes the place (runPaths()) instead.
     DocumentHandler(std::optional<JsonProject>& project, const platform::json::Decoder& decoder,
-                    std::span<ReadRun> runs = {})
+                    std::span<const platform::json::ElementRun> runs = {})
         : decoder_(&decoder), runs_(runs) {
         frames_.push_back(TopFrame{&project});
     }
@@ -143,24 +134,27 @@ public:
         frames_.push_back(ElementFrame{&task});
     }
 
-    // Puts the tasks of the run where the reading stands: in a task list, at the depth that the
-    // run was read for, each run once and in order. False for anywhere else.
+    // Notes where the run stands: in a task list, at the depth that the run was read for, each
+    // run once and in order. False for anywhere else.
     bool run(std::size_t index, std::size_t depth) {
-        auto* list = std::get_if<ArrayFrame<JsonTask>>(&frames_.back());
-        if (list == nullptr || index != runsTaken_ || index >= runs_.size() ||
-            depth != runs_[index].depth) {
+        if (!std::holds_alternative<ArrayFrame<JsonTask>>(frames_.back()) ||
+            index != runPaths_.size() || index >= runs_.size() || depth != runs_[index].depth) {
             return false;
         }
-        ++runsTaken_;
-        std::vector<JsonTask>& tasks = runs_[index].tasks;
-        list->started += tasks.size();
-        list->elements->insert(list->elements->end(), std::make_move_iterator(tasks.begin()),
-                               std::make_move_iterator(tasks.end()));
-        std::vector<JsonTask>().swap(tasks);
+        std::vector<std::size_t>& path = runPaths_.emplace_back();
+        for (const Frame& frame : frames_) {
+            if (const auto* list = std::get_if<ArrayFrame<JsonTask>>(&frame)) {
+                path.push_back(list->elements->size());
+            }
+        }
         return true;
     }
 
-    bool tookEveryRun() const { return runsTaken_ == runs_.size(); }
+    // Where each run stood: the element of each task list on the way down from the root's, and
+    // last how many elements of its own list were read before it. Good only when every run came
+    // and no task list or root holding one was replaced by a later key (tookEveryRun).
+    const std::vector<std::vector<std::size_t>>& runPaths() const { return runPaths_; }
+    bool tookEveryRun() const { return runPaths_.size() == runs_.size() && !replacedTasks_; }
 
     bool null() { return scalar(nullptr); }
     bool boolean(bool value) { return scalar(value); }
@@ -236,6 +230,7 @@ private:
     void assign(std::optional<T>& member, Raw&& raw) {
         using RawType = std::decay_t<Raw>;
         if constexpr (std::is_null_pointer_v<RawType>) {
+            noteReplaced(member);
             member.reset();
         } else if constexpr (std::is_same_v<T, std::string> &&
                              std::is_same_v<RawType, std::string>) {
@@ -319,6 +314,7 @@ private:
     // A key that comes again replaces what the earlier one gave.
     template <class T>
     std::optional<Frame> openObjectIn(std::optional<T>& member) {
+        noteReplaced(member);
         if constexpr (Record<T>) {
             return ObjectFrame<T>{&member.emplace()};
         } else {
@@ -352,6 +348,7 @@ private:
 
     template <class T>
     std::optional<Frame> openArrayIn(std::optional<T>& member) {
+        noteReplaced(member);
         if constexpr (std::is_same_v<T, std::vector<JsonTask>>) {
             // The task lists at one depth of a plan tend to be alike in length, and a task
             // record is large to move as its list grows: each list starts with the room that
@@ -362,6 +359,14 @@ private:
             return ArrayFrame<typename T::value_type>{&member.emplace()};
         } else {
             return refuse<T>(Json::array());
+        }
+    }
+
+    // The places of runs below a root or task list that a later key replaces are gone.
+    template <class T>
+    void noteReplaced(const std::optional<T>& member) {
+        if constexpr (std::is_same_v<T, JsonTask> || std::is_same_v<T, std::vector<JsonTask>>) {
+            replacedTasks_ = replacedTasks_ || (member.has_value() && !runPaths_.empty());
         }
     }
 
@@ -453,94 +458,73 @@ private:
 
     const platform::json::Decoder* decoder_;
     std::mutex* dateLock_ = nullptr;
-    std::span<ReadRun> runs_;
-    std::size_t runsTaken_ = 0;
+    std::span<const platform::json::ElementRun> runs_;
+    std::vector<std::vector<std::size_t>> runPaths_;
+    bool replacedTasks_ = false;
     std::vector<Frame> frames_;
     std::unordered_map<std::string, platform::Date> dates_;
     // By the depth in frames_ of the list.
     std::vector<std::size_t> taskListSizes_;
 };
 
-// Reads the elements of `run` into `read`; false when they cannot be read apart.
-bool readRun(std::string_view text, const platform::json::ElementRun& run,
-             const platform::json::Decoder& decoder, std::mutex& dateLock, ReadRun& read) {
-    read.depth = run.depth;
-    DocumentHandler handler(decoder, dateLock);
-    return platform::json::saxParseDocumentElements(
-        text.substr(run.span.begin, run.span.end - run.span.begin), run.depth, handler,
-        [&] { handler.readInto(read.tasks.emplace_back()); });
+// The place a run's path leads to; none when it leads nowhere.
+std::optional<TaskRunPlace> placeOf(const JsonProject& document,
+                                    const std::vector<std::size_t>& path) {
+    if (!document.root) {
+        return std::nullopt;
+    }
+    const JsonTask* list = &*document.root;
+    const JsonTask* parent = nullptr;
+    for (std::size_t step = 0; step + 1 < path.size(); ++step) {
+        if (!list->childs || path[step] == 0 || path[step] > list->childs->size()) {
+            return std::nullopt;
+        }
+        parent = list = &(*list->childs)[path[step] - 1];
+    }
+    if (!list->childs || path.back() > list->childs->size()) {
+        return std::nullopt;
+    }
+    return TaskRunPlace{parent, path.back()};
 }
-
-// The share of the text that runs must cover to be worth reading apart.
-constexpr std::size_t kLeastCoveredPart = 2;
-
-// The key of a task's children (JsonTask::childs).
-constexpr std::string_view kTaskListKey = "Childs";
 
 }  // namespace
 
-std::optional<std::optional<JsonProject>> readProjectDocumentInRuns(
-    std::string_view text, const platform::json::Decoder& decoder, std::size_t grain) {
-    // Only task lists take runs; elsewhere they would make the reading fail.
-    std::vector<platform::json::ElementRun> runs =
-        platform::json::splitIntoElementRuns(text, grain);
-    std::erase_if(runs,
-                  [](const platform::json::ElementRun& run) { return run.key != kTaskListKey; });
+std::optional<ProjectDocumentAroundRuns> readProjectDocumentAroundRuns(
+    std::string_view text, std::span<const platform::json::ElementRun> runs,
+    const platform::json::Decoder& decoder) {
     std::vector<platform::json::TextSpan> spans;
     spans.reserve(runs.size());
-    std::size_t covered = 0;
     for (const platform::json::ElementRun& run : runs) {
         spans.push_back(run.span);
-        covered += spans.back().end - spans.back().begin;
     }
-    if (runs.empty() || covered < text.size() / kLeastCoveredPart) {
+    std::optional<JsonProject> project;
+    DocumentHandler handler(project, decoder, runs);
+    if (!platform::json::saxParseDocumentAround(text, spans, handler) || !handler.tookEveryRun() ||
+        !project) {
         return std::nullopt;
     }
-    try {
-        std::vector<ReadRun> read(runs.size());
-        std::mutex dateLock;
-        std::atomic<bool> failed{false};
-        platform::dispatch::concurrentPerform(runs.size(), [&](std::size_t index) {
-            if (failed) {
-                return;
-            }
-            try {
-                if (readRun(text, runs[index], decoder, dateLock, read[index])) {
-                    return;
-                }
-            } catch (...) {
-            }
-            failed = true;
-        });
-        if (failed) {
+    ProjectDocumentAroundRuns read{std::move(*project), {}};
+    for (const std::vector<std::size_t>& path : handler.runPaths()) {
+        const std::optional<TaskRunPlace> place = placeOf(read.document, path);
+        if (!place) {
             return std::nullopt;
         }
-        std::optional<JsonProject> project;
-        DocumentHandler handler(project, decoder, read);
-        if (!platform::json::saxParseDocumentAround(text, spans, handler) ||
-            !handler.tookEveryRun()) {
-            return std::nullopt;
-        }
-        return project;
-    } catch (...) {
-        return std::nullopt;
+        read.places.push_back(*place);
     }
+    return read;
+}
+
+bool readTaskRun(std::string_view text, const platform::json::ElementRun& run,
+                 const platform::json::Decoder& decoder, std::mutex& dateLock,
+                 std::vector<JsonTask>& tasks) {
+    DocumentHandler handler(decoder, dateLock);
+    return platform::json::saxParseDocumentElements(
+        text.substr(run.span.begin, run.span.end - run.span.begin), run.depth, handler,
+        [&] { handler.readInto(tasks.emplace_back()); });
 }
 
 std::optional<JsonProject> readProjectDocument(std::string_view text,
                                                const platform::json::Decoder& decoder) {
-    if (text.size() >= kLeastLengthReadInRuns) {
-        // A few runs a thread, so that a thread with slower ones is not left last.
-        const std::size_t workers = std::max(std::thread::hardware_concurrency(), 1U);
-        if (auto read = readProjectDocumentInRuns(text, decoder, text.size() / (4 * workers))) {
-            return std::move(*read);
-        }
-    }
-    return readProjectDocumentWhole(text, decoder);
-}
-
-std::optional<JsonProject> readProjectDocumentWhole(std::string_view text,
-                                                    const platform::json::Decoder& decoder) {
     std::optional<JsonProject> project;
     DocumentHandler handler(project, decoder);
     platform::json::saxParseDocument(text, handler);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "LxOrbinDocument/Json/JsonProject.h"
+#include "platform/json/ElementRuns.h"
 #include "platform/json/Value.h"
 
 namespace jsonRecord {
@@ -19,26 +23,40 @@ namespace jsonRecord {
 // later value, while this reader also judges the earlier one, so a bad earlier value refuses
 // the document here; and the text is parsed by the JSON layer's document parser
 // (saxParseDocument), whose not-JSON errors name the problem in its own words, and which also
-// refuses a NUL byte after the value.
-//
-// A text of kLeastLengthReadInRuns bytes or more is read in runs of task-list elements, side by
-// side (readProjectDocumentInRuns); one that cannot be read that way, bad text above all, is read
-// again whole, which says exactly what is wrong.
+// refuses a NUL byte after the value. One thread reads it all, however long the text is.
 std::optional<JsonProject> readProjectDocument(std::string_view text,
                                                const platform::json::Decoder& decoder);
 
-inline constexpr std::size_t kLeastLengthReadInRuns = std::size_t{1} << 20;
+// Where a run of task-list elements left out of a reading stands: in the task list of `parent`
+// (of the root for null, so that the place holds wherever the document is moved), after its
+// first `before` elements.
+struct TaskRunPlace {
+    const JsonTask* parent;
+    std::size_t before;
+};
 
-// Reads the document in one go on the calling thread, however long it is.
-std::optional<JsonProject> readProjectDocumentWhole(std::string_view text,
-                                                    const platform::json::Decoder& decoder);
+// A document read with runs left out, and where each run stands, in the order of the runs.
+struct ProjectDocumentAroundRuns {
+    JsonProject document;
+    std::vector<TaskRunPlace> places;
+};
 
-// Reads the document as readProjectDocument does, in runs of task-list elements of about `grain`
-// bytes (platform::json::splitIntoElementRuns), each run read on a thread of its own and the rest
-// of the text around them afterwards. None when the text is not read that way: too little of it
-// lies in runs, or anything about it fails, including some text the whole reading does read (a
-// number only the general reader takes). What it does read is what the whole reading reads.
-std::optional<std::optional<JsonProject>> readProjectDocumentInRuns(
-    std::string_view text, const platform::json::Decoder& decoder, std::size_t grain);
+// Reads the document as readProjectDocument does, leaving out `runs`
+// (platform::json::splitIntoElementRuns), each of which readTaskRun reads apart. None when the
+// text is not read that way: a run that is not a run of task-list elements, a root or task
+// list holding runs given again under a later key, a top-level null, or text the reading
+// refuses without a DecodingError. DecodingErrors pass through; the text is then to be read
+// whole, which tells the fault exactly.
+std::optional<ProjectDocumentAroundRuns> readProjectDocumentAroundRuns(
+    std::string_view text, std::span<const platform::json::ElementRun> runs,
+    const platform::json::Decoder& decoder);
+
+// Appends the tasks of the run's elements to `tasks`, as the whole reading reads them there.
+// False when they cannot be read apart; DecodingErrors pass through. Readers of several runs at
+// once share `decoder` and take `dateLock` to read a date with it: a date strategy may keep what
+// it read.
+bool readTaskRun(std::string_view text, const platform::json::ElementRun& run,
+                 const platform::json::Decoder& decoder, std::mutex& dateLock,
+                 std::vector<JsonTask>& tasks);
 
 }  // namespace jsonRecord

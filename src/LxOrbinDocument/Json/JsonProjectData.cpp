@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -227,14 +228,20 @@ std::optional<JsonProjectData> JsonProjectData::fromText(std::string_view text) 
         if (text.size() > kMaximumFileSize) {
             return std::nullopt;
         }
-        auto document = platform::json::Decoder(readingStrategy()).decode<JsonProjectData>(text);
+        auto document = decoder().decode<JsonProjectData>(text);
         if (!document._data) {
             return std::nullopt;
         }
         return document;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return std::nullopt;
     }
+}
+
+platform::json::Decoder JsonProjectData::decoder() {
+    return platform::json::Decoder(readingStrategy());
 }
 
 std::optional<std::string> JsonProjectData::jsonString() const {

@@ -25,8 +25,8 @@
 //
 // Reading is all or nothing: a value of the wrong type, a number that does not fit its field, a
 // task "Type" other than 0, 1 or 2 or a date that cannot be read anywhere in the tree gives no
-// document at all. Neither reading nor writing throws or logs; callers report the failure in
-// their own words.
+// document at all. Neither reading nor writing logs, nor throws but for want of memory
+// (fromText); callers report the failure in their own words.
 //
 // Any number of documents may be read and written at once on different threads; the two date
 // formatters are made once per process and shared.
@@ -55,8 +55,13 @@ public:
 
     // The document in `text`, as fromFilePath() reads a file's bytes: none for text longer than
     // kMaximumFileSize, text that is not one JSON value, a top-level value that is null or not
-    // an object, and every failure of reading.
+    // an object, and every other failure of reading. Running out of memory is no fault of the
+    // text: it throws std::bad_alloc.
     static std::optional<JsonProjectData> fromText(std::string_view text);
+
+    // The decoder fromText() reads with: dates as decodeJsonDate() reads them, each date text
+    // read once per decoder.
+    static platform::json::Decoder decoder();
 
     // The whole document as pretty-printed UTF-8 ("/" written "\/"); absent fields write no key.
     // None when `_data` is absent or a value cannot be written: a non-finite number, a date whose

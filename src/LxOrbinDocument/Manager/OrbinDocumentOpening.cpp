@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "LxOrbinDocument/Manager/internal/PackageImages.h"
-#include "LxOrbinDocument/Mapper/DataMapService.h"
+#include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "folder/ItemRemoval.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/foundation/AnyError.h"
@@ -28,11 +29,7 @@
 #include "utility/LxUniqueIdentifier.h"
 #include "zip/LxZip.h"
 
-// The project is none when the document holds no project that can be made.
-struct OrbinDocumentManager::OpenedDocument {
-    JsonProject document;
-    std::shared_ptr<OrbProject> project;
-};
+struct OrbinDocumentManager::OpenedDocument : DocumentProject {};
 
 namespace {
 
@@ -76,10 +73,6 @@ private:
     std::uint64_t imagesLeft_ = OrbinDocumentManager::kMaximumImagesSize;
 };
 
-// The longest document text held in memory while its project is made (see
-// _jsonProjectFromUnzipFolder): a plan of a million tasks is some 750 MB of text.
-constexpr std::size_t kMostTextHeldWhileMapping = std::size_t{256} << 20;
-
 // Writes the document's bytes as unpacked into the unzip folder, from where they are moved into
 // the working folder once they have read as a document. Like the unpacked images, the file is
 // not flushed: the working folder does not outlive the machine. False when it cannot be written.
@@ -94,25 +87,15 @@ bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text) noexce
     }
 }
 
-// The project made of a read document; none for a document that holds none, or none that can
-// be made.
-std::shared_ptr<OrbProject> mappedProject(const std::optional<JsonProjectData>& data) noexcept {
-    if (!data || !data->_data) {
-        return nullptr;
-    }
-    try {
-        return DataMapService::map(*data->_data);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
                                                        const LxFolder& folder) const {
     try {
         OpenedDocument opened = _jsonProject(file, folder);
+        // The project was made while the document was written out; its lines come here, where
+        // the opening comes to the mapping once the files are in place.
+        logLinkLines(opened);
         if (!opened.project) {
             Log::error("Failed to convert from json project object:" +
                        Log::escaped(file.pathString()));
@@ -121,8 +104,13 @@ std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
         return std::move(opened.project);
     } catch (const OrbinDocumentError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        // No fault of the package: it is not read again another way.
+        Log::error("Not enough memory to open the .orb file \"" + Log::escaped(file.pathString()) +
+                   "\"");
+        throw OrbinDocumentError::OpenError();
     } catch (...) {
-        // Every step guards its own calls; only running out of memory between them gets here.
+        // Every step guards its own calls; nothing foreseen gets here.
         lx::log(platform::AnyError::current(),
                 "Failed to open the .orb file \"" + Log::escaped(file.pathString()) + "\"");
         throw OrbinDocumentError::OpenError();
@@ -156,8 +144,8 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProject(
 
 OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     const LxFile& file, const LxFolder& unzipFolder, const LxFolder& workingFolder) const {
-    // The document's bytes are kept as they are unpacked rather than written, and read from
-    // memory, and the project made of them, while they are written out beside the rest: a
+    // The document's bytes are kept as they are unpacked rather than written, and the project
+    // is made of them (projectOfDocumentText) while they are written out beside the rest: a
     // large plan's document takes seconds to reach the disk, and writing it may have to wait
     // for the disk to settle what was removed before.
     std::optional<std::string> documentText;
@@ -179,13 +167,9 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzip
     }
 
     const LxFile unzippedJsonFile = unzipFolder.file("project.moc");
-    std::optional<JsonProjectData> data;
-    std::shared_ptr<OrbProject> project;
+    std::optional<DocumentProject> read;
     bool written = false;
-    // Whichever of the two is done with the text last lets it go. Making the project while the
-    // text is still being written holds both in memory: worth it for a plan of a hundred thousand
-    // tasks, too much beside the records and the project of a larger one, which waits.
-    const bool mapWhileWriting = documentText->size() < kMostTextHeldWhileMapping;
+    // Whichever of the two is done with the text last lets it go.
     std::atomic<int> textReaders{2};
     const auto doneWithText = [&] {
         if (textReaders.fetch_sub(1) == 1) {
@@ -195,28 +179,17 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzip
     platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
         if (part == 0) {
             written = writeUnzippedDocument(unzippedJsonFile, *documentText);
-            doneWithText();
-            return;
-        }
-        try {
-            data = JsonProjectData::fromText(*documentText);
-        } catch (...) {
-            data.reset();
+        } else {
+            read = projectOfDocumentText(*documentText);
         }
         doneWithText();
-        if (mapWhileWriting) {
-            project = mappedProject(data);
-        }
     });
-    if (!mapWhileWriting) {
-        project = mappedProject(data);
-    }
-    if (!data || !data->_data) {
+    if (!read) {
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();
     }
-    OpenedDocument opened{std::move(*data->_data), std::move(project)};
-    data.reset();
+    OpenedDocument opened{std::move(*read)};
+    read.reset();
     const JsonProject& document = opened.document;
 
     const auto copyFailure = [&file] {

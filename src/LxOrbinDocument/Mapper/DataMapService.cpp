@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "LxOrbinDocument/Mapper/internal/BatchedTaskTree.h"
+#include "LxLog/Log.h"
 #include "LxOrbinDocument/Mapper/internal/ProjectMapping.h"
 #include "LxOrbinDocument/Mapper/internal/TaskRecordMapping.h"
 #include "LxOrbinDocument/Mapper/internal/TaskTreePasses.h"
@@ -14,7 +15,6 @@
 #include "LxOrbinDocument/Model/Project/OrbProjectCalendar.h"
 #include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
-#include "platform/foundation/CallSite.h"
 #include "utility/DateExtensions.h"
 #include "utility/DateUnits.h"
 #include "utility/StringExtensions.h"
@@ -86,48 +86,79 @@ Task defaultRoot(const std::shared_ptr<OrbProject>& project) {
 
 }  // namespace
 
-// The steps run in this order: the calendar is made from the root's dates once they are
-// derived, and links need the link targets that the group refresh collects.
-std::shared_ptr<OrbProject> project_mapping::mapProject(const JsonProject& jsonProject,
-                                                        const task_tree_batches::Cutting& cutting) {
-    const platform::CallSite site;
-    if (!jsonProject.uniqueId) {
+std::shared_ptr<OrbProject> project_mapping::mapHeaderAndTeam(const JsonProject& document) {
+    if (!document.uniqueId) {
         return nullptr;
     }
-    auto project = OrbProject::create(*jsonProject.uniqueId, jsonProject.name.value_or("project"),
-                                      jsonProject.version);
-    mapMembers(*project, jsonProject);
-    mapHeader(*project, jsonProject);
+    auto project =
+        OrbProject::create(*document.uniqueId, document.name.value_or("project"), document.version);
+    mapMembers(*project, document);
+    mapHeader(*project, document);
+    return project;
+}
 
-    const task_mapping::MemberIndex team(*project->team());
-    std::optional<task_tree_batches::BatchedTaskTree> tree;
-    if (jsonProject.root) {
-        tree.emplace(project, *jsonProject.root, team, lx::toDayOnly(platform::Date::now()),
-                     cutting);
+// The calendar is made from the root's dates once they are derived, and links need the link
+// targets that the group refresh collects.
+std::vector<std::string> project_mapping::completeProject(
+    const std::shared_ptr<OrbProject>& project, Task root, std::size_t taskCount,
+    const std::optional<std::string>& dayExceptions, const RefreshGroups& refreshGroups) {
+    const bool mapped = root != nullptr;
+    if (!mapped) {
+        root = defaultRoot(project);
+        taskCount = 1;
     }
-    const bool mapped = tree && tree->root();
-    const Task root = mapped ? tree->root() : defaultRoot(project);
     project->initializeByCalendarAndTeamAndRootTask(nullptr, std::nullopt, root);
-
-    if (jsonProject.calendar) {
-        project->calendar()->setDayExceptionString(*jsonProject.calendar);
+    if (dayExceptions) {
+        project->calendar()->setDayExceptionString(*dayExceptions);
     }
-    task_tree_passes::LinkTargets targets(mapped ? tree->taskCount() : 1);
+    task_tree_passes::LinkTargets targets(taskCount);
     {
         // Nothing but the groups' derived values changes while every group is refreshed.
         OrbLeafFiguresScope leafFigures(*root);
         if (mapped) {
-            tree->refreshGroupsCollectLinkTargetsAndNumber(leafFigures, targets);
+            refreshGroups(leafFigures, targets);
         } else {
             task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root, targets);
         }
     }
-    task_tree_passes::resolveTaskLinks(root, targets, site);
+    return task_tree_passes::resolveTaskLinks(root, targets);
+}
+
+// Depth-first on the calling thread: the plain road, which every other mapping of a document
+// gives the same project as.
+std::shared_ptr<OrbProject> project_mapping::mapPlainly(const JsonProject& jsonProject,
+                                                        std::vector<std::string>& linkLines) {
+    auto project = project_mapping::mapHeaderAndTeam(jsonProject);
+    if (!project) {
+        return nullptr;
+    }
+    const task_mapping::MemberIndex team(*project->team());
+    task_mapping::DayStarts dayStarts(lx::toDayOnly(platform::Date::now()));
+    Task root;
+    std::size_t taskCount = 0;
+    if (jsonProject.root) {
+        root = task_mapping::mapTask(project, nullptr, *jsonProject.root, team, dayStarts,
+                                     task_mapping::Placing::appended);
+    }
+    if (root) {
+        taskCount = 1 + task_mapping::mapBelow(project, root, *jsonProject.root, team, dayStarts);
+        task_tree_passes::recalculateGroupDates(root);
+    }
+    linkLines = project_mapping::completeProject(
+        project, root, taskCount, jsonProject.calendar,
+        [&root](OrbLeafFiguresScope&, task_tree_passes::LinkTargets& targets) {
+            task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root, targets);
+        });
     return project;
 }
 
 std::shared_ptr<OrbProject> DataMapService::map(const JsonProject& jsonProject) {
-    return project_mapping::mapProject(jsonProject, task_tree_batches::Cutting());
+    std::vector<std::string> linkLines;
+    auto project = project_mapping::mapPlainly(jsonProject, linkLines);
+    for (const std::string& line : linkLines) {
+        Log::debug(line);
+    }
+    return project;
 }
 
 Task DataMapService::map(const std::shared_ptr<OrbProject>& project, const Task& parent,

@@ -29,9 +29,9 @@ class OrbProjectTask;
 // project again.
 //
 // Stateless: any thread may map, as long as nobody changes a project while it is being written.
-// Neither direction recurses, whatever the depth of the tree. Reading a large document maps
-// its task tree in batches on the global queue's threads as well as the calling one, and returns
-// once all are done; the project is the same as mapped on one thread.
+// Neither direction recurses, whatever the depth of the tree. Both map on the calling thread
+// alone: this is the plain road, which opening a large document's text in runs
+// (DocumentTextMapping.h) gives the same project as.
 //
 // Example:
 //   const std::shared_ptr<OrbProject> project = DataMapService::map(*document._data);

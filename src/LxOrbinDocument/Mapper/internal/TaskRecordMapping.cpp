@@ -110,11 +110,11 @@ std::shared_ptr<OrbProjectMember> MemberIndex::find(std::int64_t id) const {
 // them, and its derived values are refreshed once the tree stands. A task placed later takes
 // its parent's colour from its record like any other, so it is made with `create` alone.
 Task mapTask(const std::shared_ptr<OrbProject>& project, const Task& parent, const JsonTask& record,
-             const MemberIndex& team, DayStarts& dayStarts, Placing placing) {
+             const MemberIndex& team, DayStarts& dayStarts, Placing placing, bool childsInRuns) {
     if (!record.uid) {
         return nullptr;
     }
-    const bool hasChilds = record.childs && !record.childs->empty();
+    const bool hasChilds = childsInRuns || (record.childs && !record.childs->empty());
     const auto readStart = taskDate(record.start, hasChilds, dayStarts);
     const auto readFinish = taskDate(record.finish, hasChilds, dayStarts);
     if (!readStart || !readFinish) {

@@ -13,7 +13,7 @@
 #include "platform/foundation/Date.h"
 
 // Reading task records into tasks, one task or one subtree at a time: the steps DataMapService
-// and the mapping of a tree in batches (BatchedTaskTree.h) share. Nothing here registers tasks,
+// and the mapping of a tree in runs (TaskTreeInRuns.h) share. Nothing here registers tasks,
 // resolves links or refreshes the derived values of groups.
 //
 // Each call changes only the tasks it makes and the task it appends them to; the helpers below
@@ -60,9 +60,11 @@ private:
 enum class Placing { appended, later };
 
 // The task of `record` without its children; null when the record has no id or a record
-// without children lacks a date.
+// without children lacks a date. `childsInRuns`: the record's children stand in runs read apart,
+// so it has children however few its own list holds.
 Task mapTask(const std::shared_ptr<OrbProject>& project, const Task& parent, const JsonTask& record,
-             const MemberIndex& team, DayStarts& dayStarts, Placing placing);
+             const MemberIndex& team, DayStarts& dayStarts, Placing placing,
+             bool childsInRuns = false);
 
 // Maps the records below `record` as the subtree of `task` (made from it), in document order,
 // each child appended to its parent's children, then settles the placeholder dates of `task`

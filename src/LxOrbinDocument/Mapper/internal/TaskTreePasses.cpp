@@ -1,6 +1,5 @@
 #include "LxOrbinDocument/Mapper/internal/TaskTreePasses.h"
 
-#include "LxLog/Log.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskLinks.h"
 #include "utility/NumberConversions.h"
 
@@ -36,7 +35,7 @@ const LinkTarget* LinkTargets::find(std::int64_t id) const {
 
 void recalculateGroupDates(const Task& top) {
     forEachFromLeaf(top, nullptr, [](const Task& task, const OrbProjectTask*) {
-        task->refreshCalculatablePropertiesOfTaskGroup(true, true, false, false, false, false);
+        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
     });
 }
 
@@ -46,7 +45,7 @@ void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& tar
         root, nullptr,
         [&nextNumber](const Task& task) { task->assignGlobalSequenceNo(nextNumber); },
         [&targets](const Task& task, const OrbProjectTask* owner) {
-            task->refreshCalculatablePropertiesOfTaskGroup(false, false, true, true, true, true);
+            task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
             if (!task->isGroupTask()) {
                 targets.set(task->id(), LinkTarget{task.get(), owner});
             }
@@ -54,8 +53,8 @@ void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& tar
 }
 
 // The root is above every task and below none, so a link to it is refused.
-void resolveTaskLinks(const Task& root, const LinkTargets& targets,
-                      const platform::CallSite& site) {
+std::vector<std::string> resolveTaskLinks(const Task& root, const LinkTargets& targets) {
+    std::vector<std::string> refused;
     forEachFromRoot(root, nullptr, [&](const Task& task, const OrbProjectTask* owner) {
         if (!task->predecessorIdListBuf() || task->isGroupTask()) {
             return;
@@ -72,25 +71,18 @@ void resolveTaskLinks(const Task& root, const LinkTargets& targets,
             }
             OrbProjectTask& target = *found->task;
             if (found->owner == nullptr) {
-                Log::debug(
-                    [&] {
-                        return "Invalid link -  task " + lx::toString(target.id()) +
-                               " is not in any project";
-                    },
-                    site);
+                refused.push_back("Invalid link -  task " + lx::toString(target.id()) +
+                                  " is not in any project");
             } else if (found->owner->id() == owner->id()) {
                 task->links().addPredecessor(target.shared_from_this());
             } else {
-                Log::debug(
-                    [&] {
-                        return "Invalid link - cross project link between task " +
-                               lx::toString(task->id()) + " and " + lx::toString(target.id());
-                    },
-                    site);
+                refused.push_back("Invalid link - cross project link between task " +
+                                  lx::toString(task->id()) + " and " + lx::toString(target.id()));
             }
         }
         task->clearPredecessorIdListBuf();
     });
+    return refused;
 }
 
 }  // namespace task_tree_passes

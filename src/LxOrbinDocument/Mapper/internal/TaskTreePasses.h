@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
-#include "platform/foundation/CallSite.h"
 
 // The passes over a freshly mapped task tree that make its derived values, links and numbers.
 // They change values and links, never the tree's shape, so they walk the child lists in place
@@ -119,7 +119,7 @@ void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& tar
 
 // Makes the links the predecessor-id buffers name, in pre-order, and empties the buffers. A
 // link holds only inside one project: both tasks must have the same nearest project task above
-// them. Refused links are logged at debug level from `site`.
-void resolveTaskLinks(const Task& root, const LinkTargets& targets, const platform::CallSite& site);
+// them. Answers the debug lines telling the refused links, in order, for the caller to log.
+std::vector<std::string> resolveTaskLinks(const Task& root, const LinkTargets& targets);
 
 }  // namespace task_tree_passes

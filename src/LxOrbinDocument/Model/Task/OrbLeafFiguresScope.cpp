@@ -92,7 +92,7 @@ bool OrbLeafFiguresScope::readFiguresSideBySide(std::size_t slices) {
         return leaves.empty();
     }
     const auto inProject = [&project](const OrbProjectTask& leaf) {
-        return !leaf._project.owner_before(project) && !project.owner_before(leaf._project);
+        return leaf.belongsTo(project);
     };
     // The calendar is asked only for a leaf that counts days, as a group's fold asks it.
     std::optional<OrbProjectCalendar::WorkingDayCounter> counter;

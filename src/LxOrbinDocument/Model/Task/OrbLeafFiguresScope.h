@@ -5,9 +5,9 @@
 
 class OrbProjectTask;
 
-// While one lives on a thread, the completion and work completion of the groups of one task
-// tree read each leaf's figures (working days, work, stored percentages) once, keep them in the
-// order of the leaves, and a group folds over its own leaves' run of them instead of walking
+// While one lives on a thread, the completion, work, work completion and cost of the groups of
+// one task tree read each leaf's figures (working days, work, stored percentages) once, keep them
+// in the order of the leaves, and a group folds over its own leaves' run of them instead of walking
 // its subtree. Refreshing every group of a large plan leaf to root would otherwise read each
 // leaf once per group above it, from objects spread over the whole heap. The sums run in the
 // same order over the same values, so every result is the one a plain walk gives.
@@ -22,7 +22,9 @@ class OrbProjectTask;
 //   {
 //       OrbLeafFiguresScope figures(*root);
 //       figures.readFiguresSideBySide(64);
-//       refreshEveryGroupLeafToRoot(root);
+//       lx::treeNavigateFromLeaf(root, [](const auto& task) {
+//           task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+//       });
 //   }
 class OrbLeafFiguresScope {
 public:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "LxOrbinDocument/Model/Task/OrbProjectTaskPropertyCopyingCategories.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTaskType.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskCost.h"
+#include "LxOrbinDocument/Model/Task/OrbTaskGroupValues.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskResources.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskWork.h"
 #include "LxOrbinDocument/Model/Task/TaskUrl.h"
@@ -45,8 +45,14 @@ class OrbTaskSuccessors;
 // Derived values: a task with children shows the start, finish, completion, work, work
 // completion and cost calculated from the tasks below it (OrbProjectTaskDerived.cpp). They are
 // cached; after changing a tree, refresh them leaf to root
-// (`refreshCalculatablePropertiesOfTaskGroup`). Reading a cold value of a deep tree calculates
-// bottom-up without recursion.
+// (`refreshCalculatablePropertiesOfTaskGroup`, the values chosen by OrbTaskGroupValues).
+// Reading a cold value of a deep tree calculates bottom-up without recursion. Each value has one
+// formula. Completion, work, work completion and cost take the figures of the leaves below
+// (working days, work, stored percentages) from one source, chosen in one place
+// (GroupLeaves in OrbProjectTaskDerived.cpp): the leaves' figures read once by an
+// OrbLeafFiguresScope open on the calling thread over this task's tree, or else asked of each
+// leaf on a walk of the subtree. Both give the same figures in the same order, so a value is the
+// same to the last bit whichever source served it.
 //
 // Numbering: outline numbers are cached on first read and kept until `refreshWbsNo()` on that
 // task (OrbProjectTaskNumbering.cpp); sequence numbers change only when a numbering operation
@@ -57,14 +63,19 @@ class OrbTaskSuccessors;
 // (OrbProjectTaskCopying.cpp).
 //
 // Equality and hashing use the id alone. Made by `create()`, never copied or moved. The task
-// throws nothing; no lock: used by the thread that owns its project. Tree walks: the task meets
-// LxParentLinkedTreeNode through `std::shared_ptr<OrbProjectTask>` handles.
+// throws nothing. No lock: a task is used by one thread at a time, the thread that owns its
+// project, with one exception. While a project is made from a document, the mapper makes and
+// refreshes disjoint subtrees of its tree on several threads at once (DocumentTextMapping.h):
+// each thread changes only the tasks of its own subtrees, reads their parent only to point at
+// it, and reads the leaf figures a scope read before (OrbLeafFiguresScope::Joining); the tasks
+// above the subtrees are changed by the calling thread only before and after. Tree walks: the
+// task meets LxParentLinkedTreeNode through `std::shared_ptr<OrbProjectTask>` handles.
 //
 // Example:
 //   auto root = project->root();
 //   auto design = project->createChild(root, 1, monday, friday);
 //   design->setName("Design");
-//   root->refreshCalculatablePropertiesOfTaskGroup(true, true, true, true, true, true);
+//   root->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::all());
 class OrbProjectTask : public std::enable_shared_from_this<OrbProjectTask> {
 public:
     using Ptr = std::shared_ptr<OrbProjectTask>;
@@ -96,6 +107,11 @@ public:
 
     std::int64_t id() const { return _id; }
     std::shared_ptr<OrbProject> project() const { return _project.lock(); }
+    // Whether `project` is this task's project, asked without taking a share of it: threads
+    // asking it of many tasks of one project side by side do not all meet at its shared count.
+    bool belongsTo(const std::shared_ptr<OrbProject>& project) const {
+        return !_project.owner_before(project) && !project.owner_before(_project);
+    }
     Ptr parent() const { return _parent.lock(); }
     const std::optional<Childs>& childs() const { return _childs; }
     const std::optional<Childs>& treeGetChilds() const { return _childs; }
@@ -263,10 +279,14 @@ public:
 
     // --- Derived values of a task with children ---
 
-    // Each does nothing on a task without children; the flags choose start, finish,
-    // completion, work, work completion and cost.
+    // Each does nothing on a task without children; `values` (or the flags, in the order of
+    // OrbTaskGroupValues) choose which values.
+    void refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values);
     void refreshCalculatablePropertiesOfTaskGroup(bool start, bool finish, bool completed,
-                                                  bool work, bool workcompleted, bool cost);
+                                                  bool work, bool workcompleted, bool cost) {
+        refreshCalculatablePropertiesOfTaskGroup(
+            OrbTaskGroupValues::chosen(start, finish, completed, work, workcompleted, cost));
+    }
     void requestToRefreshCalculatablePropertiesOfTaskGroup(bool start, bool finish, bool completed,
                                                            bool work, bool workcompleted,
                                                            bool cost);
@@ -387,7 +407,6 @@ public:
 
 private:
     friend class OrbProject;
-    friend class OrbLeafFiguresScope;
 
     template <class T, std::optional<T> (OrbProjectTask::*calculate)() const>
     using Derived = CalculableProperty<T, OrbProjectTask, calculate>;
@@ -412,7 +431,7 @@ private:
     // Fills the caches of `box` below this task that a read of this task's own value would
     // fill, bottom-up, so that no reading recurses as deep as the tree.
     template <class Action>
-    void forEachChosenBox(const std::array<bool, 6>& chosen, Action&& action);
+    void forEachChosenBox(OrbTaskGroupValues chosen, Action&& action);
     template <class Box>
     void warmChildren(Box OrbProjectTask::*box) const;
     // The weighted completion of the leaves below, each leaf giving `percentOfLeaf`.

@@ -1,7 +1,7 @@
 // Derived values of tasks with children, and the per-task figures they are calculated from.
-#include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,6 +73,90 @@ void forEachLeafBelow(const OrbProjectTask& group, Visit&& visit) {
         }
     }
 }
+
+// A leaf's figures as a group's formulas read them: read before by the leaf figures scope, or
+// asked of the leaf now, its working days once (they cost a calendar call).
+class LeafReading {
+public:
+    explicit LeafReading(const LeafFigure& read) : read_(&read) {}
+    explicit LeafReading(const OrbProjectTask& leaf) : leaf_(&leaf), project_(leaf.project()) {}
+
+    std::int64_t days() const {
+        if (read_ != nullptr) {
+            return read_->days;
+        }
+        if (!days_) {
+            days_ = workingDaysOf(*leaf_, project_.get());
+        }
+        return *days_;
+    }
+    float work() const {
+        return read_ != nullptr ? read_->work
+                                : leafWorkOf(*leaf_, project_.get(), [this] { return days(); });
+    }
+    std::int64_t completed() const {
+        return read_ != nullptr ? read_->completed : leaf_->completePercentage();
+    }
+    std::int64_t workCompleted() const {
+        return read_ != nullptr ? read_->workCompleted : leaf_->workCompletePercentage();
+    }
+
+private:
+    const LeafFigure* read_ = nullptr;
+    const OrbProjectTask* leaf_ = nullptr;
+    std::shared_ptr<OrbProject> project_;
+    mutable std::optional<std::int64_t> days_;
+};
+
+// Where a group's formulas take the leaves below it from, chosen here and nowhere else: the
+// leaf figures scope open on this thread when it holds the group and its subgroups
+// (OrbLeafFiguresScope.h), else a walk of the group's subtree. Both hand on the same leaves in
+// the same order with the same figures, so each formula gives the same bits either way.
+class GroupLeaves {
+public:
+    explicit GroupLeaves(const OrbProjectTask& group)
+        : group_(group), read_(leaf_figures::activeLeafFigures()) {
+        if (read_ != nullptr && !read_->holds(group)) {
+            read_ = nullptr;
+        }
+    }
+
+    // `add(leaf)` for every leaf below the group, in pre-order.
+    template <class Add>
+    void forEachLeaf(Add&& add) const {
+        if (read_ != nullptr) {
+            const OrbLeafFiguresScope::Figures::Run run = read_->runOf(group_);
+            for (std::size_t index = run.begin; index < run.end; ++index) {
+                add(LeafReading(read_->figureAt(index)));
+            }
+            return;
+        }
+        forEachLeafBelow(group_, [&add](const OrbProjectTask& leaf) { add(LeafReading(leaf)); });
+    }
+
+    // `visit(child, leaf)` for each child in order, `leaf` the readings of a child without
+    // children and null for a group child.
+    template <class Visit>
+    void forEachChild(Visit&& visit) const {
+        std::size_t next = read_ != nullptr ? read_->runOf(group_).begin : 0;
+        for (const auto& child : *group_.childs()) {
+            if (child->hasChilds()) {
+                visit(*child, static_cast<const LeafReading*>(nullptr));
+                if (read_ != nullptr) {
+                    next = read_->runOf(*child).end;
+                }
+                continue;
+            }
+            const LeafReading leaf =
+                read_ != nullptr ? LeafReading(read_->figureAt(next++)) : LeafReading(*child);
+            visit(*child, &leaf);
+        }
+    }
+
+private:
+    const OrbProjectTask& group_;
+    OrbLeafFiguresScope::Figures* read_;
+};
 
 // The sums of a group's completion, leaf by leaf in the leaves' order. A leaf that has not a
 // single working day but is still open keeps its group from reading as complete: the group
@@ -183,47 +267,44 @@ void OrbProjectTask::warmChildren(Box OrbProjectTask::*box) const {
 
 // --- Refresh ---
 
-// The six boxes in the order of the refresh flags: start, finish, completion, work, work
-// completion, cost.
+// The six boxes in the order of OrbTaskGroupValues.
 template <class Action>
-void OrbProjectTask::forEachChosenBox(const std::array<bool, 6>& chosen, Action&& action) {
+void OrbProjectTask::forEachChosenBox(OrbTaskGroupValues chosen, Action&& action) {
     if (!hasChilds()) {
         return;
     }
-    const auto each = [&](bool isChosen, auto& box) {
-        if (isChosen) {
+    const auto each = [&](OrbTaskGroupValues::Value value, auto& box) {
+        if (chosen.contains(value)) {
             action(box);
         }
     };
-    each(chosen[0], _start);
-    each(chosen[1], _finish);
-    each(chosen[2], _completedPercentage);
-    each(chosen[3], _work);
-    each(chosen[4], _workCompletedPercentage);
-    each(chosen[5], _cost);
+    each(OrbTaskGroupValues::start, _start);
+    each(OrbTaskGroupValues::finish, _finish);
+    each(OrbTaskGroupValues::completed, _completedPercentage);
+    each(OrbTaskGroupValues::work, _work);
+    each(OrbTaskGroupValues::workCompleted, _workCompletedPercentage);
+    each(OrbTaskGroupValues::cost, _cost);
 }
 
-void OrbProjectTask::refreshCalculatablePropertiesOfTaskGroup(bool start, bool finish,
-                                                              bool completed, bool work,
-                                                              bool workcompleted, bool cost) {
-    forEachChosenBox({start, finish, completed, work, workcompleted, cost},
-                     [this](const auto& box) { box.recalculate(*this); });
+void OrbProjectTask::refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values) {
+    forEachChosenBox(values, [this](const auto& box) { box.recalculate(*this); });
 }
 
 void OrbProjectTask::requestToRefreshCalculatablePropertiesOfTaskGroup(bool start, bool finish,
                                                                        bool completed, bool work,
                                                                        bool workcompleted,
                                                                        bool cost) {
-    forEachChosenBox({start, finish, completed, work, workcompleted, cost},
-                     [](auto& box) { box.requestRecalculation(); });
+    forEachChosenBox(
+        OrbTaskGroupValues::chosen(start, finish, completed, work, workcompleted, cost),
+        [](auto& box) { box.requestRecalculation(); });
 }
 
 void OrbProjectTask::requestToRefreshAllCalculatablePropertiesOfTaskGroup() {
-    requestToRefreshCalculatablePropertiesOfTaskGroup(true, true, true, true, true, true);
+    forEachChosenBox(OrbTaskGroupValues::all(), [](auto& box) { box.requestRecalculation(); });
 }
 
 void OrbProjectTask::executeRequestToRefreshCalculatablePropertiesOfTaskGroup() {
-    forEachChosenBox({true, true, true, true, true, true},
+    forEachChosenBox(OrbTaskGroupValues::all(),
                      [this](const auto& box) { box.executeRequestIfNeeded(*this); });
 }
 
@@ -250,14 +331,9 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupCompletedPercentage() 
         return std::nullopt;
     }
     CompletionSums sums;
-    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
-    if (figures != nullptr && figures->fold(*this, [&sums](const LeafFigure& figure) {
-            sums.add(figure.days, figure.completed);
-        })) {
-        return sums.result();
-    }
-    return weightedCompletion(
-        [](const OrbProjectTask& leaf) { return leaf._completedPercentage.storedValue; });
+    GroupLeaves(*this).forEachLeaf(
+        [&sums](const LeafReading& leaf) { sums.add(leaf.days(), leaf.completed()); });
+    return sums.result();
 }
 
 std::optional<OrbTaskWork> OrbProjectTask::calculateGroupWork() const {
@@ -266,15 +342,10 @@ std::optional<OrbTaskWork> OrbProjectTask::calculateGroupWork() const {
     }
     warmChildren(&OrbProjectTask::_work);
     float total = 0.0f;
-    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
-    if (figures != nullptr && figures->forEachChild(*this, [&total](const OrbProjectTask& child,
-                                                                    const LeafFigure* figure) {
-            total += figure != nullptr ? figure->work : child.work();
-        })) {
-        return OrbTaskWork::fixAmount(total);
-    }
-    return OrbTaskWork::fixAmount(
-        lx::sum(*_childs, [](const Ptr& child) { return child->work(); }));
+    GroupLeaves(*this).forEachChild([&total](const OrbProjectTask& child, const LeafReading* leaf) {
+        total += leaf != nullptr ? leaf->work() : child.work();
+    });
+    return OrbTaskWork::fixAmount(total);
 }
 
 std::optional<std::int64_t> OrbProjectTask::calculateGroupWorkCompletedPercentage() const {
@@ -282,23 +353,8 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupWorkCompletedPercentag
         return std::nullopt;
     }
     WorkCompletionSums sums;
-    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
-    if (figures != nullptr && figures->fold(*this, [&sums](const LeafFigure& figure) {
-            sums.add(figure.work, figure.workCompleted, [&figure] { return figure.days; });
-        })) {
-        return sums.result();
-    }
-    forEachLeafBelow(*this, [&sums](const OrbProjectTask& task) {
-        const auto project = task.project();
-        std::optional<std::int64_t> days;
-        const auto daysOfTask = [&] {
-            if (!days) {
-                days = workingDaysOf(task, project.get());
-            }
-            return *days;
-        };
-        sums.add(leafWorkOf(task, project.get(), daysOfTask),
-                 task._workCompletedPercentage.storedValue, daysOfTask);
+    GroupLeaves(*this).forEachLeaf([&sums](const LeafReading& leaf) {
+        sums.add(leaf.work(), leaf.workCompleted(), [&leaf] { return leaf.days(); });
     });
     return sums.result();
 }
@@ -309,16 +365,10 @@ std::optional<OrbTaskCost> OrbProjectTask::calculateCost() const {
     }
     warmChildren(&OrbProjectTask::_cost);
     float labor = 0.0f;
-    OrbLeafFiguresScope::Figures* const figures = leaf_figures::activeLeafFigures();
-    const bool fromFigures =
-        figures != nullptr && figures->forEachChild(*this, [&labor](const OrbProjectTask& child,
-                                                                    const LeafFigure* figure) {
-            labor += figure != nullptr ? leafLaborCostOf(child, [figure] { return figure->work; })
-                                       : child.laborCost();
-        });
-    if (!fromFigures) {
-        labor = lx::sum(*_childs, [](const Ptr& child) { return child->laborCost(); });
-    }
+    GroupLeaves(*this).forEachChild([&labor](const OrbProjectTask& child, const LeafReading* leaf) {
+        labor += leaf != nullptr ? leafLaborCostOf(child, [leaf] { return leaf->work(); })
+                                 : child.laborCost();
+    });
     const float materials =
         lx::sum(*_childs, [](const Ptr& child) { return child->materialsCost(); });
     return OrbTaskCost(OrbTaskLaborCost::fix(labor), materials);

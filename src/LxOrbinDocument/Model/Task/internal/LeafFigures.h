@@ -86,42 +86,21 @@ struct OrbLeafFiguresScope::Figures {
         return *figure;
     }
 
-    // Folds `add` over the figures of the leaves below `group`; false when `group` is not a
-    // group of this tree.
-    template <class Add>
-    bool fold(const OrbProjectTask& group, Add&& add) {
-        const auto run = runs.find(&group);
-        if (run == runs.end()) {
+    // Whether the scope read the tree of `group`: the group and its group children have runs.
+    // A tree changed while the scope lives against its rule answers false for the groups whose
+    // children changed, which are then walked.
+    bool holds(const OrbProjectTask& group) const {
+        if (!runs.contains(&group)) {
             return false;
         }
-        for (std::size_t index = run->second.begin; index < run->second.end; ++index) {
-            add(figureAt(index));
+        for (const auto& child : *group.childs()) {
+            if (child->hasChilds() && !runs.contains(child.get())) {
+                return false;
+            }
         }
         return true;
     }
 
-    // Calls `visit(child, figure)` for the children of `group` in order, `figure` being a leaf
-    // child's figure and null for a group child; false when `group` or one of its groups is not
-    // one of this tree, and the caller then drops what the visits before gathered.
-    template <class Visit>
-    bool forEachChild(const OrbProjectTask& group, Visit&& visit) {
-        const auto run = runs.find(&group);
-        if (run == runs.end()) {
-            return false;
-        }
-        std::size_t next = run->second.begin;
-        for (const auto& child : *group.childs()) {
-            if (!child->hasChilds()) {
-                visit(*child, &figureAt(next++));
-                continue;
-            }
-            const auto childRun = runs.find(child.get());
-            if (childRun == runs.end()) {
-                return false;
-            }
-            visit(*child, static_cast<const LeafFigure*>(nullptr));
-            next = childRun->second.end;
-        }
-        return true;
-    }
+    // The run of leaves below `group`, a group the scope holds or one of its group children.
+    Run runOf(const OrbProjectTask& group) const { return runs.find(&group)->second; }
 };

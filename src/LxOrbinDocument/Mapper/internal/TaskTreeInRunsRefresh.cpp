@@ -1,39 +1,40 @@
-// The refresh of a batched task tree's derived values, link targets and sequence numbers,
-// batch by batch side by side.
+// The refresh of a task tree mapped in runs: derived values, link targets and sequence numbers,
+// run by run side by side.
 #include <vector>
 
-#include "LxOrbinDocument/Mapper/internal/BatchedTaskTree.h"
+#include "LxOrbinDocument/Mapper/internal/TaskTreeInRuns.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
-namespace task_tree_batches {
+namespace task_tree_in_runs {
 
 using task_tree_passes::LinkTarget;
 using task_tree_passes::LinkTargets;
 
-// The batches' groups are refreshed first, each batch's on one thread with the figures read
-// before; the split tasks then, leaf to root, here. Every group sees its children's final values
+// The runs' groups are refreshed first, each run's on one thread with the figures read before;
+// the split tasks then, leaf to root, here. Every group sees its children's final values
 // either way, and the figures are the ones the plain walk reads. The link targets are entered in
 // the order the plain walk meets them, so that the same task of a repeated id stays.
-void BatchedTaskTree::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures,
-                                                               LinkTargets& targets) {
-    if (splits_.empty() || !figures.readFiguresSideBySide(cutting_.batches)) {
+void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures,
+                                                              std::size_t slices,
+                                                              LinkTargets& targets) {
+    if (!figures.readFiguresSideBySide(slices)) {
         task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root_, targets);
         return;
     }
     placeForRefresh();
-    platform::dispatch::concurrentPerform(batches_.size(), [this, &figures](std::size_t index) {
+    platform::dispatch::concurrentPerform(runs_.size(), [this, &figures](std::size_t index) {
         const OrbLeafFiguresScope::Joining joined(figures);
-        refreshBatch(batches_[index]);
+        refreshRun(runs_[index]);
     });
     for (auto split = splits_.rbegin(); split != splits_.rend(); ++split) {
-        split->task->refreshCalculatablePropertiesOfTaskGroup(false, false, true, true, true, true);
+        split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
     }
     collectInTreeOrder(targets);
 }
 
-// In pre-order over the split tasks: each takes the next sequence number, and each batch the
+// In pre-order over the split tasks: each takes the next sequence number, and each run the
 // numbers of all its tasks from there on.
-void BatchedTaskTree::placeForRefresh() {
+void TaskTreeInRuns::placeForRefresh() {
     std::int64_t nextNumber = 0;
     const auto place = [&nextNumber](Split& split, const OrbProjectTask* owner) {
         split.owner = owner;
@@ -54,11 +55,11 @@ void BatchedTaskTree::placeForRefresh() {
             continue;
         }
         const Split::Piece piece = split.pieces[frame.next++];
-        if (piece.isBatch) {
-            Batch& batch = batches_[piece.index];
-            batch.owner = split.childOwner;
-            batch.firstNumber = nextNumber;
-            nextNumber += static_cast<std::int64_t>(batch.taskCount);
+        if (piece.isRun) {
+            Run& run = runs_[piece.index];
+            run.owner = split.childOwner;
+            run.firstNumber = nextNumber;
+            nextNumber += static_cast<std::int64_t>(run.taskCount);
             continue;
         }
         place(splits_[piece.index], split.childOwner);
@@ -66,24 +67,23 @@ void BatchedTaskTree::placeForRefresh() {
     }
 }
 
-void BatchedTaskTree::refreshBatch(Batch& batch) {
-    std::int64_t nextNumber = batch.firstNumber;
-    for (const Task& top : batch.tops) {
+void TaskTreeInRuns::refreshRun(Run& run) {
+    std::int64_t nextNumber = run.firstNumber;
+    for (const Task& top : run.tops) {
         task_tree_passes::forEachFromLeaf(
-            top, batch.owner,
+            top, run.owner,
             [&nextNumber](const Task& task) { task->assignGlobalSequenceNo(nextNumber); },
-            [&batch](const Task& task, const OrbProjectTask* owner) {
-                task->refreshCalculatablePropertiesOfTaskGroup(false, false, true, true, true,
-                                                               true);
+            [&run](const Task& task, const OrbProjectTask* owner) {
+                task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
                 if (!task->isGroupTask()) {
-                    batch.targets.emplace_back(task->id(), LinkTarget{task.get(), owner});
+                    run.targets.emplace_back(task->id(), LinkTarget{task.get(), owner});
                 }
             });
     }
 }
 
-// Leaf to root over the split tasks, a batch's targets standing where its tasks stand.
-void BatchedTaskTree::collectInTreeOrder(LinkTargets& targets) const {
+// Leaf to root over the split tasks, a run's targets standing where its tasks stand.
+void TaskTreeInRuns::collectInTreeOrder(LinkTargets& targets) const {
     struct Frame {
         std::size_t split;
         std::size_t next = 0;
@@ -100,14 +100,14 @@ void BatchedTaskTree::collectInTreeOrder(LinkTargets& targets) const {
             continue;
         }
         const Split::Piece piece = split.pieces[frame.next++];
-        if (!piece.isBatch) {
+        if (!piece.isRun) {
             stack.push_back({piece.index});
             continue;
         }
-        for (const auto& [id, target] : batches_[piece.index].targets) {
+        for (const auto& [id, target] : runs_[piece.index].targets) {
             targets.set(id, target);
         }
     }
 }
 
-}  // namespace task_tree_batches
+}  // namespace task_tree_in_runs

@@ -1,27 +1,32 @@
-// Mapping a document's task tree in batches side by side gives the project the plain mapping
-// gives, whatever the tree's shape and however it is cut.
+// Opening a document's text cuts it once into runs of task-list elements, read and mapped side
+// by side. Whatever the tree's shape, the text's layout and the cut, the project is the one the
+// plain road makes (the whole text read, then mapped on one thread): the same written document
+// byte for byte, the same model field by field, the same log lines; and text the plain road
+// refuses is refused.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LxOrbinDocument/Json/JsonProjectData.h"
+#include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "LxOrbinDocument/Mapper/MapperTestSupport.h"
 #include "LxOrbinDocument/Mapper/internal/ProjectMapping.h"
 #include "LxOrbinDocument/Model/Project/OrbProjectCalendar.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskLinks.h"
 #include "platform/foundation/Date.h"
-#include "support/LogCapture.h"
+#include "platform/foundation/DateContext.h"
 
 namespace {
 
 using mapper_test::TaskPtr;
 using platform::Date;
-using task_tree_batches::Cutting;
 
 constexpr double kDay = 86400.0;
 constexpr std::int64_t kMembers = 12;
@@ -316,33 +321,78 @@ std::vector<std::string> linesOf(const std::string& text) {
 struct Mapped {
     std::vector<std::string> text;
     std::vector<std::string> tasks;
-    std::vector<std::string> logLines;
+    std::vector<std::string> linkLines;
     std::string calendar;
+    std::vector<std::string> header;
 };
 
-Mapped mapped(const JsonProject& document, const Cutting& cutting) {
-    const LogCapture log;
-    const std::shared_ptr<OrbProject> project = project_mapping::mapProject(document, cutting);
-    const std::vector<std::string> logLines = log.lines();
-    const auto& calendar = project->calendar();
-    return {linesOf(mapper_test::writtenText(*project)), taskLines(*project), logLines,
-            exact(calendar->start().secondsSinceReferenceDate()) + " " +
-                exact(calendar->end().secondsSinceReferenceDate()) + " " +
-                calendar->rowData().value_or("")};
+std::optional<Mapped> mappedOf(const std::optional<DocumentProject>& opened) {
+    if (!opened || !opened->project) {
+        return std::nullopt;
+    }
+    const OrbProject& project = *opened->project;
+    const auto& calendar = project.calendar();
+    JsonProjectData header;
+    header._data = opened->document;
+    return Mapped{linesOf(mapper_test::writtenText(project)), taskLines(project), opened->linkLines,
+                  exact(calendar->start().secondsSinceReferenceDate()) + " " +
+                      exact(calendar->end().secondsSinceReferenceDate()) + " " +
+                      calendar->rowData().value_or(""),
+                  linesOf(header.jsonString().value_or("<none>"))};
+}
+
+// The plain road: the whole text read, then mapped on one thread.
+std::optional<Mapped> plainlyMapped(const std::string& text) {
+    const std::optional<JsonProjectData> data = JsonProjectData::fromText(text);
+    if (!data) {
+        return std::nullopt;
+    }
+    DocumentProject opened{*data->_data, nullptr, {}};
+    opened.project = project_mapping::mapPlainly(opened.document, opened.linkLines);
+    opened.document.root.reset();
+    return mappedOf(opened);
 }
 
 // The first line where two listings differ, for a readable failure.
 std::string firstDifference(const std::vector<std::string>& plain,
-                            const std::vector<std::string>& batched) {
-    for (std::size_t index = 0; index < std::max(plain.size(), batched.size()); ++index) {
+                            const std::vector<std::string>& inRuns) {
+    for (std::size_t index = 0; index < std::max(plain.size(), inRuns.size()); ++index) {
         const std::string mine = index < plain.size() ? plain[index] : "<none>";
-        const std::string theirs = index < batched.size() ? batched[index] : "<none>";
+        const std::string theirs = index < inRuns.size() ? inRuns[index] : "<none>";
         if (mine != theirs) {
-            return "line " + std::to_string(index) + "\n  plain:  " + mine +
-                   "\n  batched: " + theirs;
+            return "line " + std::to_string(index) + "\n  plain:   " + mine +
+                   "\n  in runs: " + theirs;
         }
     }
     return "";
+}
+
+std::string textOf(const JsonProject& document) {
+    JsonProjectData data;
+    data._data = document;
+    return data.jsonString().value();
+}
+
+// `text` with each line feed written as `lineBreak`.
+std::string withLineBreaks(const std::string& text, const std::string& lineBreak) {
+    std::string written;
+    for (const char character : text) {
+        if (character == '\n') {
+            written += lineBreak;
+        } else {
+            written += character;
+        }
+    }
+    return written;
+}
+
+// The text with its last task list given again after it, holding the first list's text: the
+// later list counts.
+std::string withTaskListGivenTwice(const std::string& text) {
+    const std::size_t list = text.find("\"Childs\"");
+    const std::size_t rootEnd = text.rfind('}', text.rfind('}') - 1);
+    return text.substr(0, rootEnd) + ", " + text.substr(list, text.rfind(']', rootEnd) + 1 - list) +
+           text.substr(rootEnd);
 }
 
 struct PlanRow {
@@ -350,11 +400,16 @@ struct PlanRow {
     std::function<JsonProject()> document;
 };
 
-// Every document is mapped whole on one thread, then cut as opening cuts it, into a few large
-// batches, into many small ones, and into batches of single records with every record above them
-// split; each must give the same project, the same log lines and the same calendar.
-TEST(DocumentMappedInBatches, GivesTheProjectOfThePlainMappingForEveryShapeAndCutting) {
-    const PlanRow rows[] = {
+struct LayoutRow {
+    const char* layout;
+    std::function<std::string(const std::string&)> text;
+};
+
+// Every document, in every layout, is opened plainly and then with every cut: from runs of one
+// element each to a few large ones, and the opening's own.
+TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
+    const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
+    const PlanRow plans[] = {
         {"groups of tasks", widePlan},
         {"tasks directly below the root", flatPlan},
         {"one huge subtree among single tasks", oneHugeSubtree},
@@ -364,26 +419,67 @@ TEST(DocumentMappedInBatches, GivesTheProjectOfThePlainMappingForEveryShapeAndCu
         {"records that drop out or are repaired", droppingRecords},
         {"a root without id", rootWithoutId},
     };
-    const Cutting cuttings[] = {
-        Cutting{},
-        Cutting{.leastRecordsToCut = 0, .batches = 3},
-        Cutting{.leastRecordsToCut = 0, .batches = 200},
-        Cutting{.leastRecordsToCut = 0, .batches = std::numeric_limits<std::size_t>::max()},
+    const LayoutRow layouts[] = {
+        {"as written", [](const std::string& text) { return text; }},
+        {"one line", [](const std::string& text) { return withLineBreaks(text, ""); }},
+        {"CRLF", [](const std::string& text) { return withLineBreaks(text, "\r\n"); }},
+        {"byte-order mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
+        {"a task list given twice", withTaskListGivenTwice},
     };
-    const Cutting whole{.leastRecordsToCut = std::numeric_limits<std::size_t>::max()};
-    for (const PlanRow& row : rows) {
-        SCOPED_TRACE(row.shape);
-        const JsonProject document = row.document();
-        const Mapped plain = mapped(document, whole);
-        for (const Cutting& cutting : cuttings) {
-            SCOPED_TRACE("batches " + std::to_string(cutting.batches));
-            const Mapped batched = mapped(document, cutting);
-            EXPECT_EQ(firstDifference(plain.tasks, batched.tasks), "");
-            EXPECT_EQ(firstDifference(plain.text, batched.text), "");
-            EXPECT_EQ(firstDifference(plain.logLines, batched.logLines), "");
-            EXPECT_EQ(batched.calendar, plain.calendar);
+    for (const PlanRow& plan : plans) {
+        SCOPED_TRACE(plan.shape);
+        const std::string written = textOf(plan.document());
+        for (const LayoutRow& layout : layouts) {
+            SCOPED_TRACE(layout.layout);
+            const std::string text = layout.text(written);
+            const std::optional<Mapped> plain = plainlyMapped(text);
+            ASSERT_TRUE(plain);
+            const std::size_t grains[] = {1000, 5000, text.size() / 40, text.size() / 3,
+                                          DocumentCut::forLength(text.size()).grain};
+            for (const std::size_t grain : grains) {
+                SCOPED_TRACE("grain " + std::to_string(grain));
+                const std::optional<Mapped> inRuns =
+                    mappedOf(projectOfDocumentText(text, DocumentCut{0, grain}));
+                ASSERT_TRUE(inRuns);
+                EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
+                EXPECT_EQ(firstDifference(plain->tasks, inRuns->tasks), "");
+                EXPECT_EQ(inRuns->linkLines, plain->linkLines);
+                EXPECT_EQ(inRuns->calendar, plain->calendar);
+                EXPECT_EQ(firstDifference(plain->header, inRuns->header), "");
+            }
         }
     }
+}
+
+// Text the plain road refuses, the fault anywhere in or between the runs, is refused with every
+// cut; a document without "Uid" is read and gives no project.
+TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
+    const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
+    const std::string text = textOf(widePlan());
+    const std::size_t deep = text.find("\"Task 2000\"");
+    const std::size_t late = text.find("\"Task 4400\"");
+    const std::string rows[] = {
+        text.substr(0, deep) + "{}" + text.substr(deep + 11),
+        text.substr(0, late) + "\"\xC3\x28\"" + text.substr(late + 11),
+        text.substr(0, late) + "1e400" + text.substr(late + 11),
+        text.substr(0, late) + "\"\\uDC00\"" + text.substr(late + 11),
+        text.substr(0, text.size() - 3),
+        text + " {}",
+        "null",
+    };
+    for (const std::string& bad : rows) {
+        SCOPED_TRACE(bad.substr(0, 80));
+        ASSERT_FALSE(JsonProjectData::fromText(bad));
+        for (const std::size_t grain : {std::size_t{1}, std::size_t{200}, bad.size() / 40}) {
+            EXPECT_FALSE(projectOfDocumentText(bad, DocumentCut{0, grain})) << grain;
+        }
+    }
+    JsonProject withoutUid = widePlan();
+    withoutUid.uniqueId.reset();
+    const auto opened = projectOfDocumentText(textOf(withoutUid), DocumentCut{0, 200});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->project, nullptr);
+    EXPECT_EQ(opened->document.name, withoutUid.name);
 }
 
 }  // namespace

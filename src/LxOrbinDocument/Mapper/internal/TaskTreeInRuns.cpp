@@ -1,0 +1,157 @@
+// Mapping a task tree read around runs, and its runs. The refresh of the derived values is in
+// TaskTreeInRunsRefresh.cpp.
+#include "LxOrbinDocument/Mapper/internal/TaskTreeInRuns.h"
+
+#include <atomic>
+#include <unordered_map>
+
+#include "platform/dispatch/ConcurrentPerform.h"
+
+namespace task_tree_in_runs {
+
+using task_mapping::DayStarts;
+using task_mapping::Placing;
+
+TaskTreeInRuns::TaskTreeInRuns(const std::shared_ptr<OrbProject>& project,
+                               const jsonRecord::ProjectDocumentAroundRuns& read,
+                               const task_mapping::MemberIndex& team, platform::Date today,
+                               const ReadRun& readRun)
+    : project_(project), team_(team), today_(today), dayStarts_(today), runs_(read.places.size()) {
+    mapSplits(read);
+    mapRuns(readRun);
+    if (complete_) {
+        assemble();
+    }
+}
+
+// Maps, on the way down in pre-order, every record read around the runs, and notes below which
+// task each run's tasks go, between which of its children. A record that cannot be made leaves
+// out its subtree, runs and all, as the plain mapping does.
+void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read) {
+    // The runs of each record's list, in the order of the list.
+    std::unordered_map<const JsonTask*, std::vector<std::size_t>> runsOf;
+    for (std::size_t index = 0; index < read.places.size(); ++index) {
+        runsOf[read.places[index].parent].push_back(index);
+    }
+    if (!read.document.root) {
+        return;
+    }
+    const JsonTask& rootRecord = *read.document.root;
+    const auto runsBelow = [&](const JsonTask& record) -> const std::vector<std::size_t>* {
+        const auto found = runsOf.find(&record == &rootRecord ? nullptr : &record);
+        return found == runsOf.end() ? nullptr : &found->second;
+    };
+    Task root = mapSplitTask(nullptr, rootRecord, runsBelow(rootRecord) != nullptr);
+    if (!root) {
+        return;
+    }
+    struct Frame {
+        std::size_t split;
+        const std::vector<std::size_t>* runs;
+        std::size_t nextChild = 0;
+        std::size_t nextRun = 0;
+    };
+    splits_.push_back({&rootRecord, std::move(root), {}});
+    std::vector<Frame> stack{{0, runsBelow(rootRecord)}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const JsonTask& record = *splits_[frame.split].record;
+        if (frame.runs && frame.nextRun < frame.runs->size()) {
+            const std::size_t run = (*frame.runs)[frame.nextRun];
+            if (read.places[run].before == frame.nextChild) {
+                ++frame.nextRun;
+                runs_[run].split = frame.split;
+                splits_[frame.split].pieces.push_back({true, run});
+                continue;
+            }
+        }
+        if (!record.childs || frame.nextChild == record.childs->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const JsonTask& child = (*record.childs)[frame.nextChild++];
+        const std::vector<std::size_t>* childRuns = runsBelow(child);
+        const std::size_t parent = frame.split;
+        if (Task task = mapSplitTask(splits_[parent].task, child, childRuns != nullptr)) {
+            splits_[parent].pieces.push_back({false, splits_.size()});
+            stack.push_back({splits_.size(), childRuns});
+            splits_.push_back({&child, std::move(task), {}});
+        }
+    }
+}
+
+Task TaskTreeInRuns::mapSplitTask(const Task& parent, const JsonTask& record, bool childsInRuns) {
+    return task_mapping::mapTask(project_, parent, record, team_, dayStarts_, Placing::later,
+                                 childsInRuns);
+}
+
+// Each run on a thread of its own, with its own day cache: a run changes only the tasks it
+// makes, and reads its tops' parent, a split task, only to point at it. Its records live only
+// while it is mapped. Every run is read, those left out too: the whole reading would refuse a
+// document for a fault in them.
+void TaskTreeInRuns::mapRuns(const ReadRun& readRun) {
+    std::atomic<bool> failed = false;
+    platform::dispatch::concurrentPerform(runs_.size(), [&](std::size_t index) {
+        if (failed) {
+            return;
+        }
+        std::vector<JsonTask> records;
+        try {
+            if (!readRun(index, records)) {
+                failed = true;
+                return;
+            }
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+        Run& run = runs_[index];
+        if (!run.split) {
+            return;
+        }
+        DayStarts dayStarts(today_);
+        const Task& parent = splits_[*run.split].task;
+        for (const JsonTask& record : records) {
+            Task top =
+                task_mapping::mapTask(project_, parent, record, team_, dayStarts, Placing::later);
+            if (!top) {
+                continue;
+            }
+            run.taskCount += 1 + task_mapping::mapBelow(project_, top, record, team_, dayStarts);
+            task_tree_passes::recalculateGroupDates(top);
+            run.tops.push_back(std::move(top));
+        }
+    });
+    complete_ = !failed;
+}
+
+// Split tasks come after their parents, so the last ones are refreshed first: every group then
+// sees its children's final dates, as leaf to root.
+void TaskTreeInRuns::assemble() {
+    if (splits_.empty()) {
+        return;
+    }
+    taskCount_ = splits_.size();
+    for (const Run& run : runs_) {
+        taskCount_ += run.taskCount;
+    }
+    for (Split& split : splits_) {
+        OrbProjectTask::Childs childs;
+        for (const Split::Piece& piece : split.pieces) {
+            if (piece.isRun) {
+                const std::vector<Task>& tops = runs_[piece.index].tops;
+                childs.insert(childs.end(), tops.begin(), tops.end());
+            } else {
+                childs.push_back(splits_[piece.index].task);
+            }
+        }
+        split.task->appendCreatedChilds(std::move(childs));
+        task_mapping::settlePlaceholderDates(*split.task, *split.record, dayStarts_);
+    }
+    for (auto split = splits_.rbegin(); split != splits_.rend(); ++split) {
+        split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
+    }
+    root_ = splits_.front().task;
+}
+
+}  // namespace task_tree_in_runs

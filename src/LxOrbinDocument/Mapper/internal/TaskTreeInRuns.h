@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "LxOrbinDocument/Json/JsonDocumentReader.h"
+#include "LxOrbinDocument/Json/JsonTask.h"
+#include "LxOrbinDocument/Mapper/internal/TaskRecordMapping.h"
+#include "LxOrbinDocument/Mapper/internal/TaskTreePasses.h"
+#include "LxOrbinDocument/Model/Project/OrbProject.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "platform/foundation/Date.h"
+
+namespace task_tree_in_runs {
+
+using Task = task_mapping::Task;
+
+// A document's task tree made from a reading around runs of task-list elements
+// (jsonRecord::readProjectDocumentAroundRuns) and the runs themselves. The records read around
+// the runs are mapped on the calling thread, in pre-order. Each run is read and mapped with its
+// subtrees on a thread of its own, under the task whose list it stands in, its dates refreshed
+// leaf to root there, and its records dropped once mapped. The calling thread then places every
+// run's tasks among their siblings in document order and refreshes the dates of the tasks above.
+//
+// The tree is the one the plain depth-first mapping makes (task_mapping::mapBelow from the root
+// record, then group dates leaf to root): the same tasks in the same order, each made from its
+// own record alone. A run under a record that cannot be made is read and left out, as the plain
+// mapping leaves out that record's subtree. A run's mapping changes only the tasks it makes.
+//
+// Made and used on one thread; the work it runs side by side is done when a call returns.
+class TaskTreeInRuns {
+public:
+    // Appends the tasks of run `index` to `tasks`; false when the run cannot be read apart.
+    using ReadRun = std::function<bool(std::size_t index, std::vector<JsonTask>& tasks)>;
+
+    // Maps the tree of `read` in `project`: every task, its placeholder dates settled and the
+    // dates of every group refreshed; nothing registered, no links resolved. `today` is the day
+    // every task without usable dates falls back on. Throws what `readRun` throws.
+    TaskTreeInRuns(const std::shared_ptr<OrbProject>& project,
+                   const jsonRecord::ProjectDocumentAroundRuns& read,
+                   const task_mapping::MemberIndex& team, platform::Date today,
+                   const ReadRun& readRun);
+    TaskTreeInRuns(const TaskTreeInRuns&) = delete;
+    TaskTreeInRuns& operator=(const TaskTreeInRuns&) = delete;
+
+    // False when a run could not be read apart: the tree is then to be thrown away.
+    bool complete() const { return complete_; }
+    // Null when the root record cannot be made.
+    const Task& root() const { return root_; }
+    std::size_t taskCount() const { return taskCount_; }
+
+    // task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber over the whole tree, with the
+    // same results. Once `figures` (open over the root on this thread) has read every leaf's
+    // figures in `slices` slices side by side, the runs' groups are refreshed side by side, and
+    // the tasks above them after them here.
+    // Requires: complete(), the root is not null, and the project calendar is set up.
+    void refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures, std::size_t slices,
+                                                  task_tree_passes::LinkTargets& targets);
+
+private:
+    // The tasks of one run's records, mapped with their subtrees on one thread below the split
+    // task `split`; none when that record could not be made.
+    struct Run {
+        std::optional<std::size_t> split;
+        std::vector<Task> tops;
+        std::size_t taskCount = 0;
+        // Set for the refresh: the nearest project task above the tops, and the sequence
+        // number of the first top; made by it: the run's link targets, leaf to root.
+        const OrbProjectTask* owner = nullptr;
+        std::int64_t firstNumber = 0;
+        std::vector<std::pair<std::int64_t, task_tree_passes::LinkTarget>> targets;
+    };
+
+    // A task of a record read around the runs, mapped on the calling thread, with what its
+    // children come from in document order: runs, and split tasks. Splits come after their
+    // parents.
+    struct Split {
+        struct Piece {
+            bool isRun;
+            std::size_t index;
+        };
+
+        const JsonTask* record;
+        Task task;
+        std::vector<Piece> pieces;
+        // Set for the refresh: the nearest project task above the task and above its children.
+        const OrbProjectTask* owner = nullptr;
+        const OrbProjectTask* childOwner = nullptr;
+    };
+
+    void mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read);
+    Task mapSplitTask(const Task& parent, const JsonTask& record, bool childsInRuns);
+    void mapRuns(const ReadRun& readRun);
+    void assemble();
+    void placeForRefresh();
+    void refreshRun(Run& run);
+    void collectInTreeOrder(task_tree_passes::LinkTargets& targets) const;
+
+    const std::shared_ptr<OrbProject>& project_;
+    const task_mapping::MemberIndex& team_;
+    const platform::Date today_;
+    // The calling thread's, for the split tasks.
+    task_mapping::DayStarts dayStarts_;
+    std::vector<Run> runs_;
+    std::vector<Split> splits_;
+    Task root_;
+    std::size_t taskCount_ = 0;
+    bool complete_ = true;
+};
+
+}  // namespace task_tree_in_runs
