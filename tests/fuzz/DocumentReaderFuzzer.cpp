@@ -173,7 +173,7 @@ Reading projectWritten(const std::optional<JsonProject>& document,
 void expectRunsOpenAsWhole(std::string_view text) {
     Reading inRuns;
     try {
-        if (auto opened = projectOfDocumentText(text, DocumentCut{0, 16})) {
+        if (auto opened = projectOfDocumentText(text, 16)) {
             inRuns = projectWritten(opened->document, opened->project);
         }
     } catch (...) {

@@ -150,9 +150,8 @@ public:
         return true;
     }
 
-    // Where each run stood: the element of each task list on the way down from the root's, and
-    // last how many elements of its own list were read before it. Good only when every run came
-    // and no task list or root holding one was replaced by a later key (tookEveryRun).
+    // Where each run stood: the element of each task list on the way down from the root's
+    // (counted from 1), then how many elements of its own list came before it.
     const std::vector<std::vector<std::size_t>>& runPaths() const { return runPaths_; }
     bool tookEveryRun() const { return runPaths_.size() == runs_.size() && !replacedTasks_; }
 
@@ -362,7 +361,7 @@ private:
         }
     }
 
-    // The places of runs below a root or task list that a later key replaces are gone.
+    // Runs below a root or task list that a later key replaces lose their places.
     template <class T>
     void noteReplaced(const std::optional<T>& member) {
         if constexpr (std::is_same_v<T, JsonTask> || std::is_same_v<T, std::vector<JsonTask>>) {
@@ -470,21 +469,18 @@ private:
 // The place a run's path leads to; none when it leads nowhere.
 std::optional<TaskRunPlace> placeOf(const JsonProject& document,
                                     const std::vector<std::size_t>& path) {
-    if (!document.root) {
-        return std::nullopt;
-    }
-    const JsonTask* list = &*document.root;
+    const JsonTask* list = document.root ? &*document.root : nullptr;
     const JsonTask* parent = nullptr;
-    for (std::size_t step = 0; step + 1 < path.size(); ++step) {
-        if (!list->childs || path[step] == 0 || path[step] > list->childs->size()) {
+    for (std::size_t step = 0; list != nullptr && list->childs; ++step) {
+        if (path[step] > list->childs->size() || (step + 1 < path.size() && path[step] == 0)) {
             return std::nullopt;
+        }
+        if (step + 1 == path.size()) {
+            return TaskRunPlace{parent, path[step]};
         }
         parent = list = &(*list->childs)[path[step] - 1];
     }
-    if (!list->childs || path.back() > list->childs->size()) {
-        return std::nullopt;
-    }
-    return TaskRunPlace{parent, path.back()};
+    return std::nullopt;
 }
 
 }  // namespace

@@ -42,19 +42,16 @@ struct ProjectDocumentAroundRuns {
 };
 
 // Reads the document as readProjectDocument does, leaving out `runs`
-// (platform::json::splitIntoElementRuns), each of which readTaskRun reads apart. None when the
-// text is not read that way: a run that is not a run of task-list elements, a root or task
-// list holding runs given again under a later key, a top-level null, or text the reading
-// refuses without a DecodingError. DecodingErrors pass through; the text is then to be read
-// whole, which tells the fault exactly.
+// (platform::json::splitIntoElementRuns) for readTaskRun. None when the text is not read that
+// way: a run that is no run of task-list elements, a root or task list holding runs given again
+// under a later key, a top-level null. DecodingErrors pass through.
 std::optional<ProjectDocumentAroundRuns> readProjectDocumentAroundRuns(
     std::string_view text, std::span<const platform::json::ElementRun> runs,
     const platform::json::Decoder& decoder);
 
-// Appends the tasks of the run's elements to `tasks`, as the whole reading reads them there.
-// False when they cannot be read apart; DecodingErrors pass through. Readers of several runs at
-// once share `decoder` and take `dateLock` to read a date with it: a date strategy may keep what
-// it read.
+// Appends the tasks of the run's elements to `tasks`, as the whole reading reads them there;
+// false when they cannot be read apart. DecodingErrors pass through. Readers of several runs at
+// once share `decoder` and take `dateLock` to read a date with it.
 bool readTaskRun(std::string_view text, const platform::json::ElementRun& run,
                  const platform::json::Decoder& decoder, std::mutex& dateLock,
                  std::vector<JsonTask>& tasks);

@@ -11,6 +11,7 @@
 #include "folder/LxFolder.h"
 
 class OrbProject;
+struct DocumentProject;
 struct JsonProject;
 
 // The package operations on project documents: opening a project package (a flat zip archive of
@@ -92,14 +93,11 @@ private:
         std::string name;
     };
 
-    // A package's document and the project made of it.
-    struct OpenedDocument;
-
     // Unpacks `file`, reads its document, makes the project of it and fills `workingFolder`.
-    OpenedDocument _jsonProject(const LxFile& file, const LxFolder& workingFolder) const;
+    DocumentProject _jsonProject(const LxFile& file, const LxFolder& workingFolder) const;
     // The unpacked steps of _jsonProject, with the unzip folder named.
-    OpenedDocument _jsonProjectFromUnzipFolder(const LxFile& file, const LxFolder& unzipFolder,
-                                               const LxFolder& workingFolder) const;
+    DocumentProject _jsonProjectFromUnzipFolder(const LxFile& file, const LxFolder& unzipFolder,
+                                                const LxFolder& workingFolder) const;
     // Copies "<imageId>.jpg" of `sourceFolder` to `workingFile`, or converts "<imageId>.png"
     // into it; logs a failed copy, passes over a missing image.
     void _copyImageFromUnzipFolderToWorkingFolder(const LxFolder& sourceFolder,

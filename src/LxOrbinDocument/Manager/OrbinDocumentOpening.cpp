@@ -29,8 +29,6 @@
 #include "utility/LxUniqueIdentifier.h"
 #include "zip/LxZip.h"
 
-struct OrbinDocumentManager::OpenedDocument : DocumentProject {};
-
 namespace {
 
 using WorkingFolder = OrbinDocumentManager::ProjectWorkingFolder;
@@ -92,10 +90,12 @@ bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text) noexce
 std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
                                                        const LxFolder& folder) const {
     try {
-        OpenedDocument opened = _jsonProject(file, folder);
+        DocumentProject opened = _jsonProject(file, folder);
         // The project was made while the document was written out; its lines come here, where
         // the opening comes to the mapping once the files are in place.
-        logLinkLines(opened);
+        for (const std::string& line : opened.linkLines) {
+            Log::debug(line);
+        }
         if (!opened.project) {
             Log::error("Failed to convert from json project object:" +
                        Log::escaped(file.pathString()));
@@ -117,8 +117,8 @@ std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
     }
 }
 
-OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProject(
-    const LxFile& file, const LxFolder& workingFolder) const {
+DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
+                                                   const LxFolder& workingFolder) const {
     if (!file.exists()) {
         Log::error(".orb file loading failed as the file does not exist:" +
                    Log::escaped(file.pathString()));
@@ -133,7 +133,7 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProject(
         throw OrbinDocumentError::InvalidFileFormat();
     }
     try {
-        OpenedDocument opened = _jsonProjectFromUnzipFolder(file, *unzipFolder, workingFolder);
+        DocumentProject opened = _jsonProjectFromUnzipFolder(file, *unzipFolder, workingFolder);
         removeUnzipFolder(*unzipFolder);
         return opened;
     } catch (...) {
@@ -142,7 +142,7 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProject(
     }
 }
 
-OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzipFolder(
+DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     const LxFile& file, const LxFolder& unzipFolder, const LxFolder& workingFolder) const {
     // The document's bytes are kept as they are unpacked rather than written, and the project
     // is made of them (projectOfDocumentText) while they are written out beside the rest: a
@@ -188,8 +188,7 @@ OrbinDocumentManager::OpenedDocument OrbinDocumentManager::_jsonProjectFromUnzip
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();
     }
-    OpenedDocument opened{std::move(*read)};
-    read.reset();
+    DocumentProject opened = std::move(*read);
     const JsonProject& document = opened.document;
 
     const auto copyFailure = [&file] {

@@ -115,7 +115,7 @@ std::vector<std::string> project_mapping::completeProject(
     {
         // Nothing but the groups' derived values changes while every group is refreshed.
         OrbLeafFiguresScope leafFigures(*root);
-        if (mapped) {
+        if (mapped && refreshGroups) {
             refreshGroups(leafFigures, targets);
         } else {
             task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root, targets);
@@ -144,11 +144,8 @@ std::shared_ptr<OrbProject> project_mapping::mapPlainly(const JsonProject& jsonP
         taskCount = 1 + task_mapping::mapBelow(project, root, *jsonProject.root, team, dayStarts);
         task_tree_passes::recalculateGroupDates(root);
     }
-    linkLines = project_mapping::completeProject(
-        project, root, taskCount, jsonProject.calendar,
-        [&root](OrbLeafFiguresScope&, task_tree_passes::LinkTargets& targets) {
-            task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root, targets);
-        });
+    linkLines =
+        project_mapping::completeProject(project, root, taskCount, jsonProject.calendar, {});
     return project;
 }
 

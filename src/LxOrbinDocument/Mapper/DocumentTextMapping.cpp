@@ -3,7 +3,7 @@
 // project at once, and use one thread for most of the work. Instead the text is cut once, and
 // the cut serves reading and mapping alike:
 //
-//   1. Cut.    A text of DocumentCut::leastLength bytes or more is cut into runs of task-list
+//   1. Cut.    A text of kLeastLengthInRuns bytes or more is cut into runs of task-list
 //              elements ("Childs") of about a grain each (platform::json::splitIntoElementRuns),
 //              a grain being a quarter of a thread's share of the text. When runs hold less
 //              than half of the text, it is read whole.
@@ -30,12 +30,12 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "LxLog/Log.h"
 #include "LxOrbinDocument/Json/JsonDocumentReader.h"
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Mapper/internal/ProjectMapping.h"
@@ -44,11 +44,10 @@
 
 namespace {
 
-// Below this, cutting the text costs more than reading it on other threads saves.
+// Below this, cutting the text costs more than reading it on other threads saves; a few runs a
+// thread, so that a thread with slower ones is not left last; runs must cover half the text.
 constexpr std::size_t kLeastLengthInRuns = std::size_t{1} << 20;
-// A few runs a thread, so that a thread with slower ones is not left last.
 constexpr std::size_t kRunsPerThread = 4;
-// The share of the text that runs must cover to be worth reading apart.
 constexpr std::size_t kLeastCoveredPart = 2;
 // Only task lists are read in runs: the key of a task's children (JsonTask::childs).
 constexpr std::string_view kTaskListKey = "Childs";
@@ -64,8 +63,8 @@ std::optional<DocumentProject> plainRoad(std::string_view text) {
     return opened;
 }
 
-// None when the text is not read in runs: too little of it lies in runs, or anything about it
-// fails. Throws what the readings throw.
+// None when the text is not read in runs: too little of it lies in runs, or it is not read so;
+// throws when a run is none, and what the readings throw.
 std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t grain) {
     std::vector<platform::json::ElementRun> runs =
         platform::json::splitIntoElementRuns(text, grain);
@@ -94,11 +93,10 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
     task_tree_in_runs::TaskTreeInRuns tree(
         project, *read, team, lx::toDayOnly(platform::Date::now()),
         [&](std::size_t index, std::vector<JsonTask>& tasks) {
-            return jsonRecord::readTaskRun(text, runs[index], decoder, dateLock, tasks);
+            if (!jsonRecord::readTaskRun(text, runs[index], decoder, dateLock, tasks)) {
+                throw std::runtime_error("a run that is none");
+            }
         });
-    if (!tree.complete()) {
-        return std::nullopt;
-    }
     std::vector<std::string> linkLines = project_mapping::completeProject(
         project, tree.root(), tree.taskCount(), read->document.calendar,
         [&](OrbLeafFiguresScope& figures, task_tree_passes::LinkTargets& targets) {
@@ -110,29 +108,22 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
 
 }  // namespace
 
-DocumentCut DocumentCut::forLength(std::size_t length) {
+std::size_t documentGrain(std::size_t length) {
     const std::size_t threads = std::max(std::thread::hardware_concurrency(), 1U);
-    return DocumentCut{kLeastLengthInRuns, length / (kRunsPerThread * threads)};
-}
-
-void logLinkLines(const DocumentProject& opened) {
-    for (const std::string& line : opened.linkLines) {
-        Log::debug(line);
-    }
+    return length < kLeastLengthInRuns ? 0 : length / (kRunsPerThread * threads);
 }
 
 std::optional<DocumentProject> projectOfDocumentText(std::string_view text) {
-    return projectOfDocumentText(text, DocumentCut::forLength(text.size()));
+    return projectOfDocumentText(text, documentGrain(text.size()));
 }
 
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text,
-                                                     const DocumentCut& cut) {
+std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain) {
     if (text.size() > JsonProjectData::kMaximumFileSize) {
         return std::nullopt;
     }
-    if (text.size() >= cut.leastLength && cut.grain > 0) {
+    if (grain > 0) {
         try {
-            if (std::optional<DocumentProject> opened = roadInRuns(text, cut.grain)) {
+            if (std::optional<DocumentProject> opened = roadInRuns(text, grain)) {
                 return opened;
             }
         } catch (const std::bad_alloc&) {

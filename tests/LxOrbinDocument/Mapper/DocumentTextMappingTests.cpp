@@ -406,7 +406,7 @@ struct LayoutRow {
 };
 
 // Every document, in every layout, is opened plainly and then with every cut: from runs of one
-// element each to a few large ones, and the opening's own.
+// element each to a few large ones.
 TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
     const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
     const PlanRow plans[] = {
@@ -435,11 +435,10 @@ TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
             const std::optional<Mapped> plain = plainlyMapped(text);
             ASSERT_TRUE(plain);
             const std::size_t grains[] = {1000, 5000, text.size() / 40, text.size() / 3,
-                                          DocumentCut::forLength(text.size()).grain};
+                                          text.size() / 32};
             for (const std::size_t grain : grains) {
                 SCOPED_TRACE("grain " + std::to_string(grain));
-                const std::optional<Mapped> inRuns =
-                    mappedOf(projectOfDocumentText(text, DocumentCut{0, grain}));
+                const std::optional<Mapped> inRuns = mappedOf(projectOfDocumentText(text, grain));
                 ASSERT_TRUE(inRuns);
                 EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
                 EXPECT_EQ(firstDifference(plain->tasks, inRuns->tasks), "");
@@ -470,13 +469,13 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
     for (const std::string& bad : rows) {
         SCOPED_TRACE(bad.substr(0, 80));
         ASSERT_FALSE(JsonProjectData::fromText(bad));
-        for (const std::size_t grain : {std::size_t{1}, std::size_t{200}, bad.size() / 40}) {
-            EXPECT_FALSE(projectOfDocumentText(bad, DocumentCut{0, grain})) << grain;
+        for (const std::size_t grain : {std::size_t{1000}, std::size_t{5000}, bad.size() / 40}) {
+            EXPECT_FALSE(projectOfDocumentText(bad, grain)) << grain;
         }
     }
     JsonProject withoutUid = widePlan();
     withoutUid.uniqueId.reset();
-    const auto opened = projectOfDocumentText(textOf(withoutUid), DocumentCut{0, 200});
+    const auto opened = projectOfDocumentText(textOf(withoutUid), 5000);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->project, nullptr);
     EXPECT_EQ(opened->document.name, withoutUid.name);

@@ -54,7 +54,8 @@ TEST(ProjectDocumentText, IsTheTextOfTheMappedRecordTree) {
         ASSERT_NE(row.project, nullptr);
         const std::string expected = writtenText(*row.project);
         EXPECT_EQ(projectDocumentText(*row.project), expected);
-        for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{512}, expected.size() * 2}) {
+        for (const std::size_t pieceSize :
+             {std::size_t{1}, std::size_t{512}, expected.size() * 2}) {
             std::string joined;
             writeProjectDocumentText(*row.project, pieceSize,
                                      [&joined](std::string_view piece) { joined += piece; });

@@ -20,25 +20,21 @@ namespace project_mapping {
 // The project of the document's header and team, without tasks; null when "Uid" is absent.
 std::shared_ptr<OrbProject> mapHeaderAndTeam(const JsonProject& document);
 
-// Refreshes the groups' other derived values, collects the link targets and numbers the tasks
-// of a tree (task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber), with the leaves'
-// figures served by a scope open over its root on the calling thread.
+// task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber over a tree, in a leaf figures
+// scope open over its root on the calling thread.
 using RefreshGroups =
     std::function<void(OrbLeafFiguresScope& figures, task_tree_passes::LinkTargets& targets)>;
 
-// Completes `project` with the tree of `root`, its tasks made and their dates refreshed, in this
-// order: the project takes the root (a default one, today to tomorrow, when null) and the
-// calendar made from the root's dates and `dayExceptions`; every group's other values are
-// refreshed by `refreshGroups` (plainly for a default root), which needs the calendar; links are
-// made from the targets collected. Answers the debug lines telling the links refused, for the
-// caller to log where its road maps.
+// Completes `project` with the tree of `root` (its dates refreshed; a default root, today to
+// tomorrow, when null): the calendar from the root's dates and `dayExceptions`, then the groups'
+// other values by `refreshGroups` (plainly when empty), then the links. Answers the debug lines telling the links
+// refused, for the caller to log where its road maps.
 std::vector<std::string> completeProject(const std::shared_ptr<OrbProject>& project,
                                          task_tree_passes::Task root, std::size_t taskCount,
                                          const std::optional<std::string>& dayExceptions,
                                          const RefreshGroups& refreshGroups);
 
-// DataMapService::map(document), the lines telling the links refused appended to `linkLines`
-// instead of logged.
+// DataMapService::map(document), the lines of the links refused kept in `linkLines`.
 std::shared_ptr<OrbProject> mapPlainly(const JsonProject& document,
                                        std::vector<std::string>& linkLines);
 

@@ -1,9 +1,10 @@
-// Mapping a task tree read around runs, and its runs. The refresh of the derived values is in
-// TaskTreeInRunsRefresh.cpp.
+// Mapping a task tree read around runs and its runs, and refreshing its derived values, link
+// targets and sequence numbers run by run side by side.
 #include "LxOrbinDocument/Mapper/internal/TaskTreeInRuns.h"
 
 #include <atomic>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -11,6 +12,8 @@ namespace task_tree_in_runs {
 
 using task_mapping::DayStarts;
 using task_mapping::Placing;
+using task_tree_passes::LinkTarget;
+using task_tree_passes::LinkTargets;
 
 TaskTreeInRuns::TaskTreeInRuns(const std::shared_ptr<OrbProject>& project,
                                const jsonRecord::ProjectDocumentAroundRuns& read,
@@ -19,9 +22,7 @@ TaskTreeInRuns::TaskTreeInRuns(const std::shared_ptr<OrbProject>& project,
     : project_(project), team_(team), today_(today), dayStarts_(today), runs_(read.places.size()) {
     mapSplits(read);
     mapRuns(readRun);
-    if (complete_) {
-        assemble();
-    }
+    assemble();
 }
 
 // Maps, on the way down in pre-order, every record read around the runs, and notes below which
@@ -41,7 +42,8 @@ void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read
         const auto found = runsOf.find(&record == &rootRecord ? nullptr : &record);
         return found == runsOf.end() ? nullptr : &found->second;
     };
-    Task root = mapSplitTask(nullptr, rootRecord, runsBelow(rootRecord) != nullptr);
+    Task root = task_mapping::mapTask(project_, nullptr, rootRecord, team_, dayStarts_,
+                                      Placing::later, runsBelow(rootRecord) != nullptr);
     if (!root) {
         return;
     }
@@ -72,17 +74,13 @@ void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read
         const JsonTask& child = (*record.childs)[frame.nextChild++];
         const std::vector<std::size_t>* childRuns = runsBelow(child);
         const std::size_t parent = frame.split;
-        if (Task task = mapSplitTask(splits_[parent].task, child, childRuns != nullptr)) {
+        if (Task task = task_mapping::mapTask(project_, splits_[parent].task, child, team_,
+                                              dayStarts_, Placing::later, childRuns != nullptr)) {
             splits_[parent].pieces.push_back({false, splits_.size()});
             stack.push_back({splits_.size(), childRuns});
             splits_.push_back({&child, std::move(task), {}});
         }
     }
-}
-
-Task TaskTreeInRuns::mapSplitTask(const Task& parent, const JsonTask& record, bool childsInRuns) {
-    return task_mapping::mapTask(project_, parent, record, team_, dayStarts_, Placing::later,
-                                 childsInRuns);
 }
 
 // Each run on a thread of its own, with its own day cache: a run changes only the tasks it
@@ -97,10 +95,7 @@ void TaskTreeInRuns::mapRuns(const ReadRun& readRun) {
         }
         std::vector<JsonTask> records;
         try {
-            if (!readRun(index, records)) {
-                failed = true;
-                return;
-            }
+            readRun(index, records);
         } catch (...) {
             failed = true;
             throw;
@@ -122,7 +117,6 @@ void TaskTreeInRuns::mapRuns(const ReadRun& readRun) {
             run.tops.push_back(std::move(top));
         }
     });
-    complete_ = !failed;
 }
 
 // Split tasks come after their parents, so the last ones are refreshed first: every group then
@@ -152,6 +146,106 @@ void TaskTreeInRuns::assemble() {
         split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
     }
     root_ = splits_.front().task;
+}
+
+// The runs' groups are refreshed first, each run's on one thread with the figures read before;
+// the split tasks then, leaf to root, here. Every group sees its children's final values
+// either way, and the figures are the ones the plain walk reads. The link targets are entered in
+// the order the plain walk meets them, so that the same task of a repeated id stays.
+void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures,
+                                                              std::size_t slices,
+                                                              LinkTargets& targets) {
+    if (!figures.readFiguresSideBySide(slices)) {
+        task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root_, targets);
+        return;
+    }
+    placeForRefresh();
+    platform::dispatch::concurrentPerform(runs_.size(), [this, &figures](std::size_t index) {
+        const OrbLeafFiguresScope::Joining joined(figures);
+        refreshRun(runs_[index]);
+    });
+    for (auto split = splits_.rbegin(); split != splits_.rend(); ++split) {
+        split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+    }
+    collectInTreeOrder(targets);
+}
+
+// In pre-order over the split tasks: each takes the next sequence number, and each run the
+// numbers of all its tasks from there on.
+void TaskTreeInRuns::placeForRefresh() {
+    std::int64_t nextNumber = 0;
+    const auto place = [&nextNumber](Split& split, const OrbProjectTask* owner) {
+        split.owner = owner;
+        split.childOwner = task_tree_passes::ownerOfChilds(split.task, owner);
+        split.task->assignGlobalSequenceNo(nextNumber);
+    };
+    struct Frame {
+        std::size_t split;
+        std::size_t next = 0;
+    };
+    place(splits_.front(), nullptr);
+    std::vector<Frame> stack{{0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const Split& split = splits_[frame.split];
+        if (frame.next == split.pieces.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Split::Piece piece = split.pieces[frame.next++];
+        if (piece.isRun) {
+            Run& run = runs_[piece.index];
+            run.owner = split.childOwner;
+            run.firstNumber = nextNumber;
+            nextNumber += static_cast<std::int64_t>(run.taskCount);
+            continue;
+        }
+        place(splits_[piece.index], split.childOwner);
+        stack.push_back({piece.index});
+    }
+}
+
+void TaskTreeInRuns::refreshRun(Run& run) {
+    std::int64_t nextNumber = run.firstNumber;
+    for (const Task& top : run.tops) {
+        task_tree_passes::forEachFromLeaf(
+            top, run.owner,
+            [&nextNumber](const Task& task) { task->assignGlobalSequenceNo(nextNumber); },
+            [&run](const Task& task, const OrbProjectTask* owner) {
+                task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+                if (!task->isGroupTask()) {
+                    run.targets.emplace_back(task->id(), LinkTarget{task.get(), owner});
+                }
+            });
+    }
+}
+
+// Leaf to root over the split tasks, a run's targets standing where its tasks stand.
+void TaskTreeInRuns::collectInTreeOrder(LinkTargets& targets) const {
+    struct Frame {
+        std::size_t split;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack{{0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const Split& split = splits_[frame.split];
+        if (frame.next == split.pieces.size()) {
+            if (!split.task->isGroupTask()) {
+                targets.set(split.task->id(), LinkTarget{split.task.get(), split.owner});
+            }
+            stack.pop_back();
+            continue;
+        }
+        const Split::Piece piece = split.pieces[frame.next++];
+        if (!piece.isRun) {
+            stack.push_back({piece.index});
+            continue;
+        }
+        for (const auto& [id, target] : runs_[piece.index].targets) {
+            targets.set(id, target);
+        }
+    }
 }
 
 }  // namespace task_tree_in_runs

@@ -21,22 +21,17 @@ namespace task_tree_in_runs {
 using Task = task_mapping::Task;
 
 // A document's task tree made from a reading around runs of task-list elements
-// (jsonRecord::readProjectDocumentAroundRuns) and the runs themselves. The records read around
-// the runs are mapped on the calling thread, in pre-order. Each run is read and mapped with its
-// subtrees on a thread of its own, under the task whose list it stands in, its dates refreshed
-// leaf to root there, and its records dropped once mapped. The calling thread then places every
-// run's tasks among their siblings in document order and refreshes the dates of the tasks above.
-//
-// The tree is the one the plain depth-first mapping makes (task_mapping::mapBelow from the root
-// record, then group dates leaf to root): the same tasks in the same order, each made from its
-// own record alone. A run under a record that cannot be made is read and left out, as the plain
-// mapping leaves out that record's subtree. A run's mapping changes only the tasks it makes.
-//
-// Made and used on one thread; the work it runs side by side is done when a call returns.
+// (jsonRecord::readProjectDocumentAroundRuns) and the runs. The records around the runs ("split"
+// tasks) are mapped on the calling thread in pre-order; each run is read and mapped on a thread
+// of its own under the task whose list it stands in, its dates refreshed there, its records
+// dropped once mapped; the calling thread places the runs' tasks among their siblings and
+// refreshes the dates above. The tree is the one the plain mapping makes (task_mapping::mapBelow,
+// then dates leaf to root); a run below a record that cannot be made is read and left out. Made
+// and used on one thread; the work it runs side by side is done when a call returns.
 class TaskTreeInRuns {
 public:
-    // Appends the tasks of run `index` to `tasks`; false when the run cannot be read apart.
-    using ReadRun = std::function<bool(std::size_t index, std::vector<JsonTask>& tasks)>;
+    // Appends the tasks of run `index` to `tasks`; throws when the run cannot be read apart.
+    using ReadRun = std::function<void(std::size_t index, std::vector<JsonTask>& tasks)>;
 
     // Maps the tree of `read` in `project`: every task, its placeholder dates settled and the
     // dates of every group refreshed; nothing registered, no links resolved. `today` is the day
@@ -48,8 +43,6 @@ public:
     TaskTreeInRuns(const TaskTreeInRuns&) = delete;
     TaskTreeInRuns& operator=(const TaskTreeInRuns&) = delete;
 
-    // False when a run could not be read apart: the tree is then to be thrown away.
-    bool complete() const { return complete_; }
     // Null when the root record cannot be made.
     const Task& root() const { return root_; }
     std::size_t taskCount() const { return taskCount_; }
@@ -58,13 +51,13 @@ public:
     // same results. Once `figures` (open over the root on this thread) has read every leaf's
     // figures in `slices` slices side by side, the runs' groups are refreshed side by side, and
     // the tasks above them after them here.
-    // Requires: complete(), the root is not null, and the project calendar is set up.
+    // Requires: the root is not null, and the project calendar is set up.
     void refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures, std::size_t slices,
                                                   task_tree_passes::LinkTargets& targets);
 
 private:
-    // The tasks of one run's records, mapped with their subtrees on one thread below the split
-    // task `split`; none when that record could not be made.
+    // The tasks of one run's records, mapped below the split task `split` (none when its record
+    // could not be made).
     struct Run {
         std::optional<std::size_t> split;
         std::vector<Task> tops;
@@ -76,9 +69,8 @@ private:
         std::vector<std::pair<std::int64_t, task_tree_passes::LinkTarget>> targets;
     };
 
-    // A task of a record read around the runs, mapped on the calling thread, with what its
-    // children come from in document order: runs, and split tasks. Splits come after their
-    // parents.
+    // A task of a record read around the runs, with its children's runs and split tasks in
+    // document order. Splits come after their parents.
     struct Split {
         struct Piece {
             bool isRun;
@@ -94,7 +86,6 @@ private:
     };
 
     void mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read);
-    Task mapSplitTask(const Task& parent, const JsonTask& record, bool childsInRuns);
     void mapRuns(const ReadRun& readRun);
     void assemble();
     void placeForRefresh();
@@ -110,7 +101,6 @@ private:
     std::vector<Split> splits_;
     Task root_;
     std::size_t taskCount_ = 0;
-    bool complete_ = true;
 };
 
 }  // namespace task_tree_in_runs

@@ -34,9 +34,11 @@ const LinkTarget* LinkTargets::find(std::int64_t id) const {
 }
 
 void recalculateGroupDates(const Task& top) {
-    forEachFromLeaf(top, nullptr, [](const Task& task, const OrbProjectTask*) {
-        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
-    });
+    forEachFromLeaf(
+        top, nullptr, [](const Task&) {},
+        [](const Task& task, const OrbProjectTask*) {
+            task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
+        });
 }
 
 void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& targets) {

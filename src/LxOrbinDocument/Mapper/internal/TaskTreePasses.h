@@ -56,12 +56,6 @@ void forEachFromLeaf(const Task& top, const OrbProjectTask* topOwner, Enter&& en
     }
 }
 
-template <class Leave>
-void forEachFromLeaf(const Task& top, const OrbProjectTask* topOwner, Leave&& leave) {
-    forEachFromLeaf(
-        top, topOwner, [](const Task&) {}, std::forward<Leave>(leave));
-}
-
 // Pre-order, `top` first; as forEachFromLeaf otherwise.
 template <class Visit>
 void forEachFromRoot(const Task& top, const OrbProjectTask* topOwner, Visit&& visit) {

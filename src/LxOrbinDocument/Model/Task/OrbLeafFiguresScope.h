@@ -19,13 +19,11 @@ class OrbProjectTask;
 // refreshed side by side too, each thread joining the scope.
 //
 // Example:
-//   {
-//       OrbLeafFiguresScope figures(*root);
-//       figures.readFiguresSideBySide(64);
-//       lx::treeNavigateFromLeaf(root, [](const auto& task) {
-//           task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
-//       });
-//   }
+//   OrbLeafFiguresScope figures(*root);
+//   figures.readFiguresSideBySide(64);
+//   lx::treeNavigateFromLeaf(root, [](const auto& task) {
+//       task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+//   });
 class OrbLeafFiguresScope {
 public:
     explicit OrbLeafFiguresScope(const OrbProjectTask& root);

@@ -47,12 +47,11 @@ class OrbTaskSuccessors;
 // cached; after changing a tree, refresh them leaf to root
 // (`refreshCalculatablePropertiesOfTaskGroup`, the values chosen by OrbTaskGroupValues).
 // Reading a cold value of a deep tree calculates bottom-up without recursion. Each value has one
-// formula. Completion, work, work completion and cost take the figures of the leaves below
-// (working days, work, stored percentages) from one source, chosen in one place
-// (GroupLeaves in OrbProjectTaskDerived.cpp): the leaves' figures read once by an
-// OrbLeafFiguresScope open on the calling thread over this task's tree, or else asked of each
-// leaf on a walk of the subtree. Both give the same figures in the same order, so a value is the
-// same to the last bit whichever source served it.
+// formula. Completion, work, work completion and cost take the leaves' figures (working days,
+// work, stored percentages) from a source chosen in one place (GroupLeaves in
+// OrbProjectTaskDerived.cpp): an OrbLeafFiguresScope open on the calling thread over this tree,
+// which read them once, or else each leaf on a walk of the subtree. Both give the same figures in
+// the same order, so a value is the same to the last bit whichever served it.
 //
 // Numbering: outline numbers are cached on first read and kept until `refreshWbsNo()` on that
 // task (OrbProjectTaskNumbering.cpp); sequence numbers change only when a numbering operation
@@ -279,13 +278,13 @@ public:
 
     // --- Derived values of a task with children ---
 
-    // Each does nothing on a task without children; `values` (or the flags, in the order of
-    // OrbTaskGroupValues) choose which values.
+    // Each does nothing on a task without children; `values` (or the flags, in its order)
+    // choose which values.
     void refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values);
     void refreshCalculatablePropertiesOfTaskGroup(bool start, bool finish, bool completed,
                                                   bool work, bool workcompleted, bool cost) {
         refreshCalculatablePropertiesOfTaskGroup(
-            OrbTaskGroupValues::chosen(start, finish, completed, work, workcompleted, cost));
+            {start, finish, completed, work, workcompleted, cost});
     }
     void requestToRefreshCalculatablePropertiesOfTaskGroup(bool start, bool finish, bool completed,
                                                            bool work, bool workcompleted,
@@ -434,9 +433,6 @@ private:
     void forEachChosenBox(OrbTaskGroupValues chosen, Action&& action);
     template <class Box>
     void warmChildren(Box OrbProjectTask::*box) const;
-    // The weighted completion of the leaves below, each leaf giving `percentOfLeaf`.
-    std::int64_t weightedCompletion(
-        const std::function<std::int64_t(const OrbProjectTask&)>& percentOfLeaf) const;
 
     // What walks of the tree and of the links read of every task comes first, next to the
     // shared count in front of the task: a walk then reads one or two cache lines per task

@@ -1,7 +1,6 @@
 // Derived values of tasks with children, and the per-task figures they are calculated from.
 #include <cstddef>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,40 +73,6 @@ void forEachLeafBelow(const OrbProjectTask& group, Visit&& visit) {
     }
 }
 
-// A leaf's figures as a group's formulas read them: read before by the leaf figures scope, or
-// asked of the leaf now, its working days once (they cost a calendar call).
-class LeafReading {
-public:
-    explicit LeafReading(const LeafFigure& read) : read_(&read) {}
-    explicit LeafReading(const OrbProjectTask& leaf) : leaf_(&leaf), project_(leaf.project()) {}
-
-    std::int64_t days() const {
-        if (read_ != nullptr) {
-            return read_->days;
-        }
-        if (!days_) {
-            days_ = workingDaysOf(*leaf_, project_.get());
-        }
-        return *days_;
-    }
-    float work() const {
-        return read_ != nullptr ? read_->work
-                                : leafWorkOf(*leaf_, project_.get(), [this] { return days(); });
-    }
-    std::int64_t completed() const {
-        return read_ != nullptr ? read_->completed : leaf_->completePercentage();
-    }
-    std::int64_t workCompleted() const {
-        return read_ != nullptr ? read_->workCompleted : leaf_->workCompletePercentage();
-    }
-
-private:
-    const LeafFigure* read_ = nullptr;
-    const OrbProjectTask* leaf_ = nullptr;
-    std::shared_ptr<OrbProject> project_;
-    mutable std::optional<std::int64_t> days_;
-};
-
 // Where a group's formulas take the leaves below it from, chosen here and nowhere else: the
 // leaf figures scope open on this thread when it holds the group and its subgroups
 // (OrbLeafFiguresScope.h), else a walk of the group's subtree. Both hand on the same leaves in
@@ -127,28 +92,29 @@ public:
         if (read_ != nullptr) {
             const OrbLeafFiguresScope::Figures::Run run = read_->runOf(group_);
             for (std::size_t index = run.begin; index < run.end; ++index) {
-                add(LeafReading(read_->figureAt(index)));
+                add(read_->figureAt(index));
             }
             return;
         }
-        forEachLeafBelow(group_, [&add](const OrbProjectTask& leaf) { add(LeafReading(leaf)); });
+        forEachLeafBelow(
+            group_, [&add](const OrbProjectTask& leaf) { add(leaf_figures::leafFigureOf(leaf)); });
     }
 
-    // `visit(child, leaf)` for each child in order, `leaf` the readings of a child without
+    // `visit(child, leaf)` for each child in order, `leaf` the figures of a child without
     // children and null for a group child.
     template <class Visit>
     void forEachChild(Visit&& visit) const {
         std::size_t next = read_ != nullptr ? read_->runOf(group_).begin : 0;
         for (const auto& child : *group_.childs()) {
             if (child->hasChilds()) {
-                visit(*child, static_cast<const LeafReading*>(nullptr));
+                visit(*child, static_cast<const LeafFigure*>(nullptr));
                 if (read_ != nullptr) {
                     next = read_->runOf(*child).end;
                 }
                 continue;
             }
-            const LeafReading leaf =
-                read_ != nullptr ? LeafReading(read_->figureAt(next++)) : LeafReading(*child);
+            const LeafFigure leaf =
+                read_ != nullptr ? read_->figureAt(next++) : leaf_figures::leafFigureOf(*child);
             visit(*child, &leaf);
         }
     }
@@ -186,15 +152,13 @@ private:
     bool openZeroDayLeaf_ = false;
 };
 
-// The sums of a group's work completion, leaf by leaf in the leaves' order; `days` is asked
-// only for a leaf still open.
+// The sums of a group's work completion, leaf by leaf in the leaves' order.
 class WorkCompletionSums {
 public:
-    template <class Days>
-    void add(float work, std::int64_t percentage, Days&& days) {
+    void add(float work, std::int64_t percentage, std::int64_t days) {
         workTotal_ += work;
         weightedSum_ += static_cast<float>(percentage) * work;
-        if (percentage < kComplete && days() < 1) {
+        if (percentage < kComplete && days < 1) {
             openZeroDayLeaf_ = true;
         }
     }
@@ -273,17 +237,17 @@ void OrbProjectTask::forEachChosenBox(OrbTaskGroupValues chosen, Action&& action
     if (!hasChilds()) {
         return;
     }
-    const auto each = [&](OrbTaskGroupValues::Value value, auto& box) {
-        if (chosen.contains(value)) {
+    const auto each = [&](bool isChosen, auto& box) {
+        if (isChosen) {
             action(box);
         }
     };
-    each(OrbTaskGroupValues::start, _start);
-    each(OrbTaskGroupValues::finish, _finish);
-    each(OrbTaskGroupValues::completed, _completedPercentage);
-    each(OrbTaskGroupValues::work, _work);
-    each(OrbTaskGroupValues::workCompleted, _workCompletedPercentage);
-    each(OrbTaskGroupValues::cost, _cost);
+    each(chosen.start, _start);
+    each(chosen.finish, _finish);
+    each(chosen.completed, _completedPercentage);
+    each(chosen.work, _work);
+    each(chosen.workCompleted, _workCompletedPercentage);
+    each(chosen.cost, _cost);
 }
 
 void OrbProjectTask::refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values) {
@@ -294,9 +258,8 @@ void OrbProjectTask::requestToRefreshCalculatablePropertiesOfTaskGroup(bool star
                                                                        bool completed, bool work,
                                                                        bool workcompleted,
                                                                        bool cost) {
-    forEachChosenBox(
-        OrbTaskGroupValues::chosen(start, finish, completed, work, workcompleted, cost),
-        [](auto& box) { box.requestRecalculation(); });
+    forEachChosenBox({start, finish, completed, work, workcompleted, cost},
+                     [](auto& box) { box.requestRecalculation(); });
 }
 
 void OrbProjectTask::requestToRefreshAllCalculatablePropertiesOfTaskGroup() {
@@ -332,7 +295,7 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupCompletedPercentage() 
     }
     CompletionSums sums;
     GroupLeaves(*this).forEachLeaf(
-        [&sums](const LeafReading& leaf) { sums.add(leaf.days(), leaf.completed()); });
+        [&sums](const LeafFigure& leaf) { sums.add(leaf.days, leaf.completed); });
     return sums.result();
 }
 
@@ -342,8 +305,8 @@ std::optional<OrbTaskWork> OrbProjectTask::calculateGroupWork() const {
     }
     warmChildren(&OrbProjectTask::_work);
     float total = 0.0f;
-    GroupLeaves(*this).forEachChild([&total](const OrbProjectTask& child, const LeafReading* leaf) {
-        total += leaf != nullptr ? leaf->work() : child.work();
+    GroupLeaves(*this).forEachChild([&total](const OrbProjectTask& child, const LeafFigure* leaf) {
+        total += leaf != nullptr ? leaf->work : child.work();
     });
     return OrbTaskWork::fixAmount(total);
 }
@@ -353,9 +316,8 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupWorkCompletedPercentag
         return std::nullopt;
     }
     WorkCompletionSums sums;
-    GroupLeaves(*this).forEachLeaf([&sums](const LeafReading& leaf) {
-        sums.add(leaf.work(), leaf.workCompleted(), [&leaf] { return leaf.days(); });
-    });
+    GroupLeaves(*this).forEachLeaf(
+        [&sums](const LeafFigure& leaf) { sums.add(leaf.work, leaf.workCompleted, leaf.days); });
     return sums.result();
 }
 
@@ -365,23 +327,13 @@ std::optional<OrbTaskCost> OrbProjectTask::calculateCost() const {
     }
     warmChildren(&OrbProjectTask::_cost);
     float labor = 0.0f;
-    GroupLeaves(*this).forEachChild([&labor](const OrbProjectTask& child, const LeafReading* leaf) {
-        labor += leaf != nullptr ? leafLaborCostOf(child, [leaf] { return leaf->work(); })
+    GroupLeaves(*this).forEachChild([&labor](const OrbProjectTask& child, const LeafFigure* leaf) {
+        labor += leaf != nullptr ? leafLaborCostOf(child, [leaf] { return leaf->work; })
                                  : child.laborCost();
     });
     const float materials =
         lx::sum(*_childs, [](const Ptr& child) { return child->materialsCost(); });
     return OrbTaskCost(OrbTaskLaborCost::fix(labor), materials);
-}
-
-std::int64_t OrbProjectTask::weightedCompletion(
-    const std::function<std::int64_t(const OrbProjectTask&)>& percentOfLeaf) const {
-    CompletionSums sums;
-    forEachLeafBelow(*this, [&](const OrbProjectTask& task) {
-        const std::int64_t days = task.days();
-        sums.add(days, percentOfLeaf(task));
-    });
-    return sums.result();
 }
 
 // --- Figures ---
@@ -440,8 +392,11 @@ bool OrbProjectTask::hasAssignment() const {
 
 std::int64_t OrbProjectTask::tobeCompletePercentage() const {
     if (hasChilds()) {
-        return weightedCompletion(
-            [](const OrbProjectTask& leaf) { return leaf.tobeCompletePercentage(); });
+        CompletionSums sums;
+        forEachLeafBelow(*this, [&sums](const OrbProjectTask& leaf) {
+            sums.add(leaf.days(), leaf.tobeCompletePercentage());
+        });
+        return sums.result();
     }
     const platform::Date today = lx::toDayOnly(platform::Date::now());
     if (_start.storedValue >= today) {

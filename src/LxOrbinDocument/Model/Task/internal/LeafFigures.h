@@ -87,8 +87,6 @@ struct OrbLeafFiguresScope::Figures {
     }
 
     // Whether the scope read the tree of `group`: the group and its group children have runs.
-    // A tree changed while the scope lives against its rule answers false for the groups whose
-    // children changed, which are then walked.
     bool holds(const OrbProjectTask& group) const {
         if (!runs.contains(&group)) {
             return false;
