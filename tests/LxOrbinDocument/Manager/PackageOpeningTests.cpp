@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unordered_set>
 #include <vector>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -15,7 +18,9 @@
 #include "LxOrbinDocument/Manager/PackageTestSupport.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "support/ChildProcess.h"
+#include "utility/DateExtensions.h"
 
 namespace {
 
@@ -445,6 +450,120 @@ TEST(PackageOpeningTest, ADocumentThatCannotBeWrittenOutFailsTheOpenAndLeavesNot
         return std::string();
     });
     EXPECT_EQ(outcome, "");
+}
+
+// The mapping's lines come where the opening comes to the mapping, after the files are copied,
+// as if the project were made last; an opening that fails before it logs none of them.
+TEST(PackageOpeningTest, TheMappingsLinesComeLastAndOnlyOnARoadThatMaps) {
+    const LxFile package = craftedPackage(
+        "linked.orb", {{"project.moc", R"({"Uid": "U", "Ples": [{"Id": 1, "Nm": "A", "Pt": "P"},
+                                          {"Id": 2, "Nm": "B", "Pt": "P"}],
+             "Root": {"Uid": 0, "Type": 2, "Childs": [
+               {"Uid": 1, "Type": 2, "Childs": [
+                 {"Uid": 2, "Start": "2024-03-04", "Finish": "2024-03-05"}]},
+               {"Uid": 3, "Type": 2, "Childs": [
+                 {"Uid": 4, "Start": "2024-03-04", "Finish": "2024-03-05", "Pred": [2]}]}]}})"},
+                       {"P.jpg", "photo"}});
+    {
+        const LogCapture log;
+        EXPECT_NE(documents.load(package, newWorkingFolder("opens")), nullptr);
+        const std::vector<std::string> lines = loggedMessages(log);
+        ASSERT_EQ(lines.size(), 2U);
+        EXPECT_TRUE(lines[0].starts_with("error: Failed to copy photo of P as ")) << lines[0];
+        EXPECT_EQ(lines[1], "debug: Invalid link - cross project link between task 4 and 2");
+    }
+    const LxFolder taken = newWorkingFolder("taken");
+    taken.file("project.moc").write("earlier");
+    const LogCapture log;
+    EXPECT_THROW(documents.load(package, taken), OrbinDocumentError);
+    EXPECT_EQ(
+        loggedMessages(log),
+        std::vector<std::string>{"error: Failed to copy the json file when opening project at:" +
+                                 package.pathString()});
+}
+
+// As many threads as the pool ever runs: once they run, it starts no more.
+constexpr std::size_t kPoolThreads = 64;
+
+// A plan of `tasks` tasks below the root, laid out in lines.
+std::string planOfTasks(int tasks) {
+    std::string text = "{\"Uid\": \"MEM\", \"Root\": {\"Uid\": 0, \"Childs\": [\n";
+    for (int task = 1; task <= tasks; ++task) {
+        text += "{\"Uid\": " + std::to_string(task) + ", \"Name\": \"Task " + std::to_string(task) +
+                "\", \"Start\": \"2024-03-04\", \"Finish\": \"2024-03-08\"}" +
+                (task < tasks ? ",\n" : "\n");
+    }
+    return text + "]}}";
+}
+
+// The address space the process holds now, in bytes.
+rlim_t addressSpaceInUse() {
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr) {
+        static_cast<void>(std::fscanf(statm, "%lu", &pages));
+        std::fclose(statm);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Memory that runs out while the project is made is no fault of the package: the opening says
+// so, does not read the document again another way, fails as an open that could not be done,
+// leaves nothing on disk and the process goes on.
+TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#else
+    const std::string document = planOfTasks(200'000);
+    const LxFile package = craftedPackage("large.orb", {deflatedEntry("project.moc", document)});
+    const LxFile smaller =
+        craftedPackage("smaller.orb", {deflatedEntry("project.moc", planOfTasks(30'000))});
+    const LxFolder working = newWorkingFolder();
+    const std::string outcome = child_process::run({}, [&] {
+        // Every thread of the pool is started first, with what each keeps for itself (its
+        // calendar above all): the threads' stacks are address space too, and glibc aborts when
+        // it cannot note a thread's own data. A smaller plan opened warms the rest.
+        // Each call keeps a few threads busy; calls inside calls take the pool to its width.
+        const auto touch = [](std::size_t) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            static_cast<void>(lx::toDayOnly(platform::Date::now()));
+        };
+        platform::dispatch::concurrentPerform(kPoolThreads, [&touch](std::size_t) {
+            platform::dispatch::concurrentPerform(kPoolThreads, touch);
+        });
+        const LxFolder warming = newWorkingFolder("warming");
+        documents.load(smaller, warming);
+        fs::remove_all(warming.url());
+        const rlim_t bytes = addressSpaceInUse() + 3 * document.size();
+        const struct rlimit limit = {bytes, bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            return std::string("could not limit the address space");
+        }
+        const LogCapture log;
+        try {
+            documents.load(package, working);
+            return std::string("opened");
+        } catch (const OrbinDocumentError& error) {
+            if (error.kind() != Kind::OpenError) {
+                return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+            }
+        }
+        const std::vector<std::string> expected = {
+            "error: Not enough memory to open the .orb file \"" + package.pathString() + "\""};
+        if (loggedMessages(log) != expected) {
+            std::string logged;
+            for (const std::string& line : loggedMessages(log)) {
+                logged += line + "\n";
+            }
+            return "logged " + logged;
+        }
+        if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
+            return std::string("left files behind");
+        }
+        return std::string();
+    });
+    EXPECT_EQ(outcome, "");
+#endif
 }
 
 // The document of a large plan is far larger than any photo, and it is held to the document's
