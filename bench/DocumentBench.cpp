@@ -4,7 +4,8 @@
 // are read with), nlohmann's parse into a document (the road not taken)
 // and its dump of that document (what writing cannot avoid). Mapping the read document to a
 // project and the project back to a document are the other half of opening and saving; they
-// read as ratios to reading and writing the text.
+// read as ratios to reading and writing the text. Reading and mapping are the plain road; the
+// opening's road reads and maps the text at once (OpenDocumentText).
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "BenchMain.h"
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Mapper/DataMapService.h"
+#include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "platform/foundation/DateContext.h"
 #include "platform/foundation/StandardFolders.h"
@@ -115,6 +117,15 @@ BENCHMARK_DEFINE_F(DocumentBench, MapDocumentToProject)(benchmark::State& state)
     }
 }
 
+// The opening's road from the text held in memory to the project: reading and mapping at once.
+BENCHMARK_DEFINE_F(DocumentBench, OpenDocumentText)(benchmark::State& state) {
+    const std::string& text = documentText(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(projectOfDocumentText(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK_DEFINE_F(DocumentBench, MapProjectToDocument)(benchmark::State& state) {
     const auto project = DataMapService::map(*makeDocument(state.range(0))._data);
     for (auto _ : state) {
@@ -134,6 +145,7 @@ BENCHMARK_REGISTER_F(DocumentBench, ParsedDocumentBaseline)->Apply(taskCounts);
 BENCHMARK_REGISTER_F(DocumentBench, WriteDocument)->Apply(taskCounts);
 BENCHMARK_REGISTER_F(DocumentBench, DumpBaseline)->Apply(taskCounts);
 BENCHMARK_REGISTER_F(DocumentBench, MapDocumentToProject)->Apply(taskCounts);
+BENCHMARK_REGISTER_F(DocumentBench, OpenDocumentText)->Apply(taskCounts);
 BENCHMARK_REGISTER_F(DocumentBench, MapProjectToDocument)->Apply(taskCounts);
 
 }  // namespace

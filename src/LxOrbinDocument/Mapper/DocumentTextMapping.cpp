@@ -45,9 +45,12 @@
 namespace {
 
 // Below this, cutting the text costs more than reading it on other threads saves; a few runs a
-// thread, so that a thread with slower ones is not left last; runs must cover half the text.
+// thread, so that a thread with slower ones is not left last, none longer than the most, so that
+// the records of the runs in hand stay few beside the text and the project; runs must cover half
+// the text.
 constexpr std::size_t kLeastLengthInRuns = std::size_t{1} << 20;
 constexpr std::size_t kRunsPerThread = 4;
+constexpr std::size_t kMostGrain = std::size_t{2} << 20;
 constexpr std::size_t kLeastCoveredPart = 2;
 // Only task lists are read in runs: the key of a task's children (JsonTask::childs).
 constexpr std::string_view kTaskListKey = "Childs";
@@ -110,7 +113,8 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
 
 std::size_t documentGrain(std::size_t length) {
     const std::size_t threads = std::max(std::thread::hardware_concurrency(), 1U);
-    return length < kLeastLengthInRuns ? 0 : length / (kRunsPerThread * threads);
+    return length < kLeastLengthInRuns ? 0
+                                       : std::min(length / (kRunsPerThread * threads), kMostGrain);
 }
 
 std::optional<DocumentProject> projectOfDocumentText(std::string_view text) {
