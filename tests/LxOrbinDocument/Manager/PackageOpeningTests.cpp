@@ -482,6 +482,8 @@ TEST(PackageOpeningTest, TheMappingsLinesComeLastAndOnlyOnARoadThatMaps) {
                                  package.pathString()});
 }
 
+// The sanitizers reserve more address space than any limit leaves.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // As many threads as the pool ever runs: once they run, it starts no more.
 constexpr std::size_t kPoolThreads = 64;
 
@@ -506,6 +508,8 @@ rlim_t addressSpaceInUse() {
     }
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
+
+#endif
 
 // Memory that runs out while the project is made is no fault of the package: the opening says
 // so, does not read the document again another way, fails as an open that could not be done,
