@@ -164,6 +164,10 @@ Reading projectWritten(const std::optional<JsonProject>& document,
     JsonProjectData saving;
     if (project) {
         saving._data = DataMapService::map(*project, true);
+        // A project without a version is given a new one each time it is made.
+        if (!document->version) {
+            saving._data->version.reset();
+        }
     }
     return saving.jsonString().value_or("(no project)") + "\n" + written(*document).value();
 }
