@@ -26,6 +26,8 @@ packages=(
   libopencv-objdetect-dev opencv-data
   # independent peers and fonts used by the tests; strace injects failing system calls
   zip unzip python3 fonts-dejavu-core strace
+  # the time zone data the calendar tests pin zones from (Pacific/Apia, America/Sao_Paulo ...)
+  tzdata
   # the fuzz targets (make fuzz): clang's libFuzzer and sanitizer runtimes
   clang-14 libclang-rt-14-dev
 )

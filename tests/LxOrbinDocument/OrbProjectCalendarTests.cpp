@@ -316,6 +316,78 @@ TEST(OrbProjectCalendar, DaysAfterASkippedMidnightKeepTheirOwnStatus) {
     expectConsistentMap(*toSkippedDay);
 }
 
+// Zones that skipped a whole date when they crossed the date line: every day after the gap keeps
+// its own weekday, working days are counted and added over it, and an exception day on the date
+// that never happened stays in the string as written without flipping a neighbour.
+TEST(OrbProjectCalendar, ZonesThatSkippedADateKeepEachDaysWeekday) {
+    using namespace std::chrono;
+    struct Case {
+        const char* zone;
+        year_month_day skipped;
+    };
+    const Case cases[] = {{"Pacific/Apia", 2011y / 12 / 30},
+                          {"Pacific/Fakaofo", 2011y / 12 / 30},
+                          {"Pacific/Kwajalein", 1993y / 8 / 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const ScopedTimeZoneAndLocale pinned(c.zone, "en_US");
+        const sys_days skipped(c.skipped);
+        const auto localDay = [](sys_days day, int hour = 0) {
+            const year_month_day date(day);
+            return local(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                         static_cast<int>(unsigned(date.day())), hour);
+        };
+        const auto isWeekday = [](sys_days day) {
+            const unsigned number = weekday(day).c_encoding();
+            return number != 0 && number != 6;
+        };
+        const auto calendar = OrbProjectCalendar::create(localDay(skipped - days(30)),
+                                                         localDay(skipped + days(30)), "");
+        std::int64_t weekdays = 0;
+        for (sys_days day = skipped - days(14); day < skipped + days(14); day += days(1)) {
+            if (day != skipped) {
+                SCOPED_TRACE(std::to_string((day - skipped).count()));
+                EXPECT_EQ(calendar->isWorkingDay(localDay(day, 12)), isWeekday(day));
+                weekdays += isWeekday(day) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(calendar->countOfWorkingDays(localDay(skipped - days(14)),
+                                               localDay(skipped + days(14))),
+                  weekdays);
+
+        // Three working days from the day before the gap: the finish is the day after the third.
+        std::vector<sys_days> working;
+        for (sys_days day = skipped - days(1); working.size() < 4; day += days(1)) {
+            if (day != skipped && isWeekday(day)) {
+                working.push_back(day);
+            }
+        }
+        EXPECT_EQ(
+            calendar->getFinishDateFromStartDateByWorkingDays(localDay(skipped - days(1), 9), 3),
+            localDay(working[2] + days(1), 9));
+        EXPECT_EQ(calendar->getWorkingDayByAddWorkingDays(localDay(working[0]), 3),
+                  localDay(working[3]));
+
+        const auto skippedOffset = (skipped - sys_days(2000y / 1 / 1)).count();
+        std::string text;
+        for (std::int64_t offset = skippedOffset - 1; offset <= skippedOffset + 2; ++offset) {
+            text += (text.empty() ? "" : ";") + std::to_string(offset);
+        }
+        const auto excepted = OrbProjectCalendar::create(localDay(skipped - days(30)),
+                                                         localDay(skipped + days(30)), text);
+        EXPECT_EQ(excepted->rowData(), text);
+        EXPECT_EQ(excepted->clone()->rowData(), text);
+        EXPECT_EQ(excepted->exceptions(),
+                  (std::vector{localDay(skipped - days(1)), localDay(skipped + days(1)),
+                               localDay(skipped + days(2))}));
+        for (const int offset : {-1, 1, 2, 3}) {
+            const sys_days day = skipped + days(offset);
+            SCOPED_TRACE(std::to_string(offset));
+            EXPECT_EQ(excepted->isWorkingDay(localDay(day)), isWeekday(day) != (offset != 3));
+        }
+    }
+}
+
 TEST(OrbProjectCalendar, FinishAfterWorkingDaysIsTheDayAfterTheLastOne) {
     for (const char* zone : kZones) {
         SCOPED_TRACE(zone);

@@ -21,7 +21,6 @@ namespace {
 constexpr Date kEpochInUtc(-31'622'400.0);
 constexpr int kSunday = 1;
 constexpr int kSaturday = 7;
-constexpr int kDaysPerWeek = 7;
 
 const OrbinDocumentConfig& documentRange() {
     return OrbinDocumentConfig::shared();
@@ -95,6 +94,7 @@ void OrbProjectCalendar::setDayExceptionString(std::string_view singularities) {
 void OrbProjectCalendar::setDayExceptions(const std::vector<Date>& exceptions) {
     _lock.sync([this, &exceptions] {
         _dayexceptions = lx::distincted(exceptions);
+        _absentExceptionOffsets.clear();
         rebuild();
     });
 }
@@ -230,14 +230,21 @@ std::shared_ptr<OrbProjectCalendar> OrbProjectCalendar::clone() const {
 // no day at all rather than a wrong one.
 void OrbProjectCalendar::readExceptionString(std::string_view singularities) {
     _dayexceptions.clear();
+    _absentExceptionOffsets.clear();
     if (lx::isBlank(singularities)) {
         return;
     }
     for (const std::string& field : lx::splitted(singularities, ";")) {
         const auto offset = lx::parseInt(field);
         const auto day = offset ? dayAtOffset(*offset) : std::nullopt;
-        if (day && documentRange().contains(*day)) {
+        if (!day || !documentRange().contains(*day)) {
+            continue;
+        }
+        // A date the zone skipped is made as the next one; that day is not the one named.
+        if (offsetFromEpoch(*day) == *offset) {
             _dayexceptions.push_back(*day);
+        } else {
+            _absentExceptionOffsets.push_back(*offset);
         }
     }
 }
@@ -252,7 +259,8 @@ void OrbProjectCalendar::setRange(Date a, Date b) {
     rebuild();
 }
 
-// Weekdays advance by one per local day, so one calendar question gives every day's weekday.
+// One item per local day, each with the weekday of its own date: a zone that skipped a whole
+// date (Pacific/Apia's 2011-12-30) has no item for it, and the days after it keep their weekdays.
 // Map positions are differences of local dates, never of elapsed seconds: where the clocks skip
 // midnight a day has 23 hours, and counting seconds would give it its neighbour's status.
 void OrbProjectCalendar::rebuild() {
@@ -264,15 +272,14 @@ void OrbProjectCalendar::rebuild() {
     }
     _mappings.reserve(static_cast<std::size_t>(lastIndex) + 1);
     _dayStarts.reserve(static_cast<std::size_t>(lastIndex) + 2);
-    for (std::optional<Date> day = _start;
-         day && _dayStarts.size() <= static_cast<std::size_t>(lastIndex) + 1;
-         day = neighbourDay(*day, 1)) {
+    std::optional<Date> day = _start;
+    for (; day && *day <= _end; day = neighbourDay(*day, 1)) {
         _dayStarts.push_back(*day);
-    }
-    const int firstWeekday = lx::weekday(_start);
-    for (std::int64_t index = 0; index <= lastIndex; ++index) {
-        const auto weekday = (firstWeekday - 1 + index) % kDaysPerWeek + 1;
+        const int weekday = lx::weekday(*day);
         _mappings.push_back({0, weekday != kSaturday && weekday != kSunday});
+    }
+    if (day) {
+        _dayStarts.push_back(*day);
     }
     for (const Date exception : _dayexceptions) {
         if (const auto index = indexHolding(exception)) {
@@ -387,7 +394,7 @@ std::int64_t OrbProjectCalendar::offsetFromEpoch(Date date) const {
 }
 
 std::optional<std::string> OrbProjectCalendar::exceptionString() const {
-    if (_dayexceptions.empty()) {
+    if (_dayexceptions.empty() && _absentExceptionOffsets.empty()) {
         return std::nullopt;
     }
     std::vector<Date> days = _dayexceptions;
@@ -396,12 +403,19 @@ std::optional<std::string> OrbProjectCalendar::exceptionString() const {
         return std::strong_order(lhs.secondsSinceReferenceDate(), rhs.secondsSinceReferenceDate()) <
                0;
     });
+    std::vector<std::int64_t> offsets =
+        lx::map(days, [this](Date day) { return offsetFromEpoch(day); });
+    for (const std::int64_t absent : _absentExceptionOffsets) {
+        offsets.insert(std::ranges::find_if(
+                           offsets, [absent](std::int64_t offset) { return offset > absent; }),
+                       absent);
+    }
     std::string text;
-    for (const Date day : days) {
+    for (const std::int64_t offset : offsets) {
         if (!text.empty()) {
             text += ';';
         }
-        text += lx::toString(offsetFromEpoch(day));
+        text += lx::toString(offset);
     }
     return text;
 }

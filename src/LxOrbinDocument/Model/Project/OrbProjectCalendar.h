@@ -26,7 +26,9 @@
 // The exception days have a text form, the calendar exception string: each day's whole-day
 // offset from 2000-01-01 in decimal, joined by ";" ("8766;8767" is 2024-01-01 and 2024-01-02).
 // Reading it skips fields that are not decimal numbers and days outside the document
-// date range (OrbinDocumentConfig) without a word; it never throws.
+// date range (OrbinDocumentConfig) without a word; it never throws. A field naming a date that
+// the current time zone skipped (Pacific/Apia's 2011-12-30) flips no day and is written back as
+// it was read; it is not among `exceptions()`.
 //
 // Shared, made by `create()`, never copied. Any thread may call any operation: each takes the
 // calendar's lock ("OrbProjectCalendar.Lock") once; no operation may be called from inside
@@ -163,6 +165,9 @@ private:
     platform::Date _start;
     platform::Date _end;
     std::vector<platform::Date> _dayexceptions;
+    // Offsets of the exception string that name a date the zone skipped: no day of the map is
+    // theirs, and they are written back as they were read.
+    std::vector<std::int64_t> _absentExceptionOffsets;
     std::vector<DayMapItem> _mappings;
     // The first instant of each map day, and of the day after the last.
     std::vector<platform::Date> _dayStarts;
