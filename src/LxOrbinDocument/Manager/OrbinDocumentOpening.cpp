@@ -42,27 +42,33 @@ void removeUnzipFolder(const LxFolder& unzipFolder) noexcept {
 // unpacked ("./project.moc" is the same).
 constexpr char kDocumentEntry[] = "project.moc";
 
+// What an entry stored in `storedSize` bytes may unpack to: at most `inflation` times those
+// bytes, but never less than `exempt` (below it any ratio is harmless) nor more than `maximum`.
+std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
+                             std::uint64_t exempt, std::uint64_t maximum) {
+    const std::uint64_t inflated =
+        storedSize > maximum / inflation ? maximum : storedSize * inflation;
+    return std::min(maximum, std::max(inflated, exempt));
+}
+
 // What each entry of a package may hold: the document what the reader would read, everything
-// else what an image may be, and all images together what the package's image budget leaves.
-// Entries the document does not name are never copied out, but they are unpacked first, so
-// they are bounded too. The document is told apart exactly as it is kept, or one under a name
-// the opener reads would get an image's bound.
+// else what an image may be, and all images together what the package's image budget leaves;
+// each no more than its kind may inflate. Entries the document does not name are never copied
+// out, but they are unpacked first, so they are bounded too. The document is told apart exactly
+// as it is kept, or one under a name the opener reads would get an image's bound.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {
-        if (entry.name == kDocumentEntry) {
-            return JsonProjectData::kMaximumFileSize;
-        }
         using Manager = OrbinDocumentManager;
-        // JPEG data barely compresses; an image many times larger than the bytes it is stored
-        // in is repeated filler, whatever its name.
-        const std::uint64_t inflated =
-            entry.storedSize > Manager::kMaximumImageSize / Manager::kMaximumImageInflation
-                ? Manager::kMaximumImageSize
-                : entry.storedSize * Manager::kMaximumImageInflation;
+        if (entry.name == kDocumentEntry) {
+            return inflationBound(entry.storedSize, Manager::kMaximumDocumentInflation,
+                                  Manager::kDocumentSizeFreeOfInflationBound,
+                                  JsonProjectData::kMaximumFileSize);
+        }
         const std::uint64_t limit =
-            std::min({Manager::kMaximumImageSize, imagesLeft_,
-                      std::max(inflated, Manager::kImageSizeFreeOfInflationBound)});
+            std::min(imagesLeft_, inflationBound(entry.storedSize, Manager::kMaximumImageInflation,
+                                                 Manager::kImageSizeFreeOfInflationBound,
+                                                 Manager::kMaximumImageSize));
         imagesLeft_ -= std::min(imagesLeft_, entry.size);
         return limit;
     }

@@ -20,6 +20,7 @@
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "support/ChildProcess.h"
+#include "support/LargestAllocation.h"
 #include "utility/DateExtensions.h"
 
 namespace {
@@ -90,6 +91,21 @@ CraftedEntry zerosEntry(const std::string& name, std::size_t size) {
 
 const std::string kPhotoDocument = R"({"Uid": "B", "Ples": [{"Id": 1, "Nm": "A", "Pt": "P"}]})";
 
+// A plan of `size` bytes padded with white space, with a letter every `letterEvery` bytes of
+// the padding (0: blanks alone): blanks deflate a thousandfold, blanks with a letter every 64
+// bytes some thirtyfold, as much as real plans do.
+std::string paddedDocument(std::size_t size, std::size_t letterEvery = 0) {
+    std::string document = R"({"Uid": "LARGE", "Note": ")";
+    const std::size_t paddingEnd = size - 2;
+    std::uint32_t state = 12345;
+    for (std::size_t index = document.size(); index < paddingEnd; ++index) {
+        state = state * 1664525U + 1013904223U;
+        const bool letter = letterEvery != 0 && index % letterEvery == 0;
+        document += letter ? static_cast<char>('a' + (state >> 24) % 26) : ' ';
+    }
+    return document + "\"}";
+}
+
 // Every road that stops an opening: its case, exactly one error line, and no unzip folder left
 // behind.
 TEST(PackageOpeningTest, EveryFailureIsOneCaseAndOneLineAndLeavesNoUnzipFolder) {
@@ -135,6 +151,15 @@ TEST(PackageOpeningTest, EveryFailureIsOneCaseAndOneLineAndLeavesNoUnzipFolder) 
              document.uncompressedSize =
                  static_cast<std::uint32_t>(JsonProjectData::kMaximumFileSize + 1);
              return craftedPackage("big.orb", {document});
+         },
+         Kind::InvalidFileFormat, unzipLine, false},
+        {"document of blanks inflating a thousandfold beyond the exempt size",
+         [](const LxFolder&) {
+             return craftedPackage(
+                 "blanks.orb",
+                 {deflatedEntry(
+                     "project.moc",
+                     paddedDocument(OrbinDocumentManager::kDocumentSizeFreeOfInflationBound + 1))});
          },
          Kind::InvalidFileFormat, unzipLine, false},
         {"document under its other name declared beyond the document bound",
@@ -572,31 +597,49 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
 
 // The document of a large plan is far larger than any photo, and it is held to the document's
 // bound under each name the document is read from.
+// A document larger than a photo may be gets the document's bounds under either of its names:
+// one over the exempt size that deflates as real plans do, and one of blanks up to that size.
 TEST(PackageOpeningTest, ADocumentLargerThanAPhotoOpensUnderEitherName) {
-    // A valid plan padded with white space to one byte over the photo bound: deflated, the
-    // package stays small.
-    const std::string head = R"({"Uid": "LARGE")";
-    std::string document = head;
-    document.append(OrbinDocumentManager::kMaximumImageSize - head.size(), ' ');
-    document += '}';
-    ASSERT_EQ(document.size(), OrbinDocumentManager::kMaximumImageSize + 1);
-
+    const std::size_t exempt = OrbinDocumentManager::kDocumentSizeFreeOfInflationBound;
+    static_assert(OrbinDocumentManager::kDocumentSizeFreeOfInflationBound >=
+                  OrbinDocumentManager::kMaximumImageSize);
+    const std::string plan = paddedDocument(exempt + 1, 64);
+    const std::string blanks = paddedDocument(exempt);
     const struct {
         const char* entry;
         const char* folder;
-    } cases[] = {{"project.moc", "bare"}, {"./project.moc", "dotted"}};
+        const std::string& document;
+    } cases[] = {{"project.moc", "bare", plan}, {"./project.moc", "dotted", blanks}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
-        const LxFile package = craftedPackage("large.orb", {deflatedEntry(c.entry, document)});
+        SCOPED_TRACE(c.folder);
+        const LxFile package = craftedPackage("large.orb", {deflatedEntry(c.entry, c.document)});
         const LxFolder working = newWorkingFolder(c.folder);
         const LogCapture log;
         const std::shared_ptr<OrbProject> project = documents.load(package, working);
         EXPECT_EQ(project->uniqueId(), "LARGE");
         EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"});
-        EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == document);
+        EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == c.document);
         EXPECT_EQ(loggedMessages(log), std::vector<std::string>{});
         EXPECT_EQ(temporaryLeftovers(), std::vector<std::string>{});
     }
+}
+
+// A document that declares more than its inflation bound is refused from its declaration alone:
+// nothing the size of the document is ever taken.
+TEST(PackageOpeningTest, ADocumentBombIsRefusedBeforeItIsInflated) {
+    const std::string blanks = paddedDocument(std::size_t{96} << 20);
+    const LxFile package = craftedPackage("blanks.orb", {deflatedEntry("project.moc", blanks)});
+    EXPECT_LT(std::filesystem::file_size(package.url()) * 256, blanks.size());
+    const LxFolder working = newWorkingFolder();
+    const test_allocation::LargestAllocation largest;
+    try {
+        documents.load(package, working);
+        ADD_FAILURE() << "opened";
+    } catch (const OrbinDocumentError& error) {
+        EXPECT_EQ(error.kind(), Kind::InvalidFileFormat);
+    }
+    EXPECT_LT(largest.bytes(), std::size_t{4} << 20);
+    EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{});
 }
 
 }  // namespace
