@@ -2,6 +2,7 @@
 // holds, opening fails cleanly or gives a project that saves.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
@@ -27,16 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ignored;
     fs::remove_all(working, ignored);
     fs::create_directories(working);
+    std::shared_ptr<OrbProject> project;
     try {
-        const auto project = documents.load(LxFile(package), LxFolder(working, false));
+        project = documents.load(LxFile(package), LxFolder(working, false));
+    } catch (const OrbinDocumentError&) {
+    }
+    // Every package that opens saves and packs again.
+    if (project) {
         const LxFolder saved(fuzz::scratch() / "saved", false);
         fs::remove_all(saved.url(), ignored);
         fs::create_directories(saved.url());
         fs::copy(working, saved.url(), fs::copy_options::recursive);
         fs::remove(saved.url() / "project.moc");
-        documents.saveProject(*project, saved);
-        documents.orbFile(*project, saved, LxFile(fuzz::scratch() / "out.orb"));
-    } catch (const OrbinDocumentError&) {
+        try {
+            documents.saveProject(*project, saved);
+            documents.orbFile(*project, saved, LxFile(fuzz::scratch() / "out.orb"));
+        } catch (const OrbinDocumentError&) {
+            fuzz::finding("a package that opened could not be saved and packed again");
+        }
     }
     fs::remove_all(working, ignored);
     return 0;

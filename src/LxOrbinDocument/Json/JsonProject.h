@@ -82,7 +82,15 @@ struct JsonProject {
                           field("Banner", &JsonProject::pdfBannerImageId)};
     }
     void encode(platform::json::Writer& writer) const { jsonRecord::encode(*this, writer); }
+    // Reading refuses a task tree deeper than kMaximumTaskLevel (refuseTasksNestedTooDeep).
     static JsonProject decode(const platform::json::Value& value) {
-        return jsonRecord::decode<JsonProject>(value);
+        JsonProject project = jsonRecord::decode<JsonProject>(value);
+        project.refuseTasksNestedTooDeep();
+        return project;
     }
+
+    // Throws a data-corrupted DecodingError at "Root" when a task stands more than
+    // kMaximumTaskLevel levels below the root (JsonTask.h): such a document could not be written
+    // again. Every reading of a document asks this of what it read.
+    void refuseTasksNestedTooDeep() const;
 };

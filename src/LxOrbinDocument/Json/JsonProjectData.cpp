@@ -245,7 +245,7 @@ platform::json::Decoder JsonProjectData::decoder() {
 }
 
 std::optional<std::string> JsonProjectData::jsonString() const {
-    if (!_data) {
+    if (!_data || (_data->root && nestsTasksDeeperThan(*_data->root, kMaximumTaskLevel))) {
         return std::nullopt;
     }
     try {
@@ -279,5 +279,8 @@ JsonProjectData JsonProjectData::decodeFromText(std::string_view text,
                                                 const platform::json::Decoder& decoder) {
     JsonProjectData document;
     document._data = jsonRecord::readProjectDocument(text, decoder);
+    if (document._data) {
+        document._data->refuseTasksNestedTooDeep();
+    }
     return document;
 }

@@ -24,9 +24,10 @@
 // of October 1582 are Julian dates, in reading and in writing.
 //
 // Reading is all or nothing: a value of the wrong type, a number that does not fit its field, a
-// task "Type" other than 0, 1 or 2 or a date that cannot be read anywhere in the tree gives no
-// document at all. Neither reading nor writing logs, nor throws but for want of memory
-// (fromText); callers report the failure in their own words.
+// task "Type" other than 0, 1 or 2, a date that cannot be read anywhere in the tree or a task
+// nested deeper than kMaximumTaskLevel (JsonTask.h) gives no document at all. Neither reading nor
+// writing logs, nor throws but for want of memory (fromText); callers report the failure in their
+// own words.
 //
 // Any number of documents may be read and written at once on different threads; the two date
 // formatters are made once per process and shared.
@@ -65,8 +66,8 @@ public:
 
     // The whole document as pretty-printed UTF-8 ("/" written "\/"); absent fields write no key.
     // None when `_data` is absent or a value cannot be written: a non-finite number, a date whose
-    // year is not one of 1 to 9999, text that is not UTF-8, nesting deeper than the JSON layer's
-    // limit.
+    // year is not one of 1 to 9999, text that is not UTF-8, a task nested deeper than
+    // kMaximumTaskLevel, nesting deeper than the JSON layer's limit.
     std::optional<std::string> jsonString() const;
 
     // How the document writes dates: "yyyy-MM-dd'T'HH:mm:ss", each distinct date formatted

@@ -11,6 +11,7 @@
 #include "LxOrbinDocument/Json/JsonLeafRecords.h"
 #include "LxOrbinDocument/Json/JsonRecordFields.h"
 #include "platform/foundation/Date.h"
+#include "platform/json/CodingError.h"
 
 // The kind of a task as the project document codes it: a bare integer 0, 1 or 2, the numbers of
 // the model's inner task kind. A value: compare and hash it by case.
@@ -72,8 +73,7 @@ struct std::hash<JsonTaskType> {
 // Two records are equal when their "Uid"s are (both absent counts as equal); nothing else is
 // compared. It is a tree node (LxTreeNode.h) walked by `const JsonTask*`.
 //
-// Nesting is bounded only by the JSON layer: reading refuses text nested deeper than
-// platform::json::kMaximumNestingDepth (about 255 task levels), and so does writing.
+// Nesting is bounded by kMaximumTaskLevel, the one depth rule of reading and writing (see there).
 //
 // Example:
 //   JsonTask task;
@@ -132,3 +132,16 @@ struct JsonTask {
         return jsonRecord::decode<JsonTask>(value);
     }
 };
+
+// The deepest level a task may stand at below the root ("Root" is level 0, its children level 1),
+// counted as a document is written: the top-level object and "Root" nest two deep, each level of
+// tasks two more ("Childs" and the task's object), and a task's own values up to two more (the
+// objects of "Res"), so a task at this level writes exactly platform::json::kMaximumNestingDepth
+// deep. Reading refuses a document with a task deeper down, even when its text nests no deeper
+// than the JSON layer's limit, so that every document that opens can be written again; writing a
+// deeper tree fails on the JSON layer's limit (the model writes "Cost" under every task).
+inline constexpr std::size_t kMaximumTaskLevel = (platform::json::kMaximumNestingDepth - 4) / 2;
+
+// Whether a task of the tree below `task` stands more than `levels` levels below it (its
+// children stand 1 level below). Without recursion; stops at the first such task.
+bool nestsTasksDeeperThan(const JsonTask& task, std::size_t levels);

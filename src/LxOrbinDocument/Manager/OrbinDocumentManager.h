@@ -75,8 +75,9 @@ public:
     std::shared_ptr<OrbProject> load(const LxFile& file, const LxFolder& folder) const;
 
     // Writes the project's document as "project.moc" into `folder` (which must exist),
-    // replacing an older one whole. Throws SaveError; a document that cannot be written at all
-    // (a value it cannot hold) also removes an older "project.moc".
+    // replacing an older one whole. Throws SaveError, leaving an older "project.moc" as it was,
+    // also for a document that cannot be written at all (a value it cannot hold). Every project
+    // made from a package that opened can be written (kMaximumTaskLevel in JsonTask.h).
     void saveProject(const OrbProject& project, const LxFolder& folder) const;
 
     // Packs "project.moc", the member photos in team order, the tile cover and the PDF banner

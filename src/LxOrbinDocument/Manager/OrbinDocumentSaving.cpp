@@ -70,15 +70,9 @@ void OrbinDocumentManager::saveProject(const OrbProject& project, const LxFolder
         lx::log(platform::AnyError::current(),
                 "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
     } catch (...) {
-        // The text cannot be written. An older document left in place would be packed as if it
-        // were this project's.
-        try {
-            if (jsonFile.exists()) {
-                jsonFile.delete_();
-            }
-        } catch (...) {
-            // The failure below is what the caller hears of.
-        }
+        // The text cannot be written. The working copy already there stays as it was: it may be
+        // the only copy of the document the project was opened from, and nobody packs a folder
+        // whose save failed.
     }
     Log::error(saveFailureLine(project.name(), jsonFile));
     throw OrbinDocumentError::SaveError();

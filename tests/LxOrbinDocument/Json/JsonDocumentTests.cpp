@@ -448,32 +448,38 @@ TEST(JsonDocument, FilesThatHoldNoProjectGiveNothingQuietly) {
     EXPECT_EQ(compactText(*emptyObject->_data), "{}");
 }
 
-// A task tree nested `levels` deep below the root.
-std::string nestedDocument(std::size_t levels) {
+// A task tree nested `levels` deep below the root, its deepest task holding `deepest`.
+std::string nestedDocument(std::size_t levels, const std::string& deepest = "{}") {
     std::string text = R"({"Uid": "p", "Root": )";
     for (std::size_t level = 0; level < levels; ++level) {
         text += R"({"Childs": [)";
     }
-    text += "{}";
+    text += deepest;
     for (std::size_t level = 0; level < levels; ++level) {
         text += "]}";
     }
     return text + "}";
 }
 
-TEST(JsonDocument, NestingIsBoundedByTheJsonLayer) {
-    // The top object and "Root" are two levels; each task level adds an array and an object.
-    const std::size_t deepest = (platform::json::kMaximumNestingDepth - 2) / 2;
-    const auto deep = readFile(nestedDocument(deepest));
+// One rule for reading and writing: a task at the deepest level writes its assignments exactly
+// as deep as the JSON layer lets a document nest, and a task one level deeper is refused even
+// where its text nests no deeper than that, since its record could not be written again.
+TEST(JsonDocument, TasksNestAsDeepAsTheyCanBeWritten) {
+    const std::string assigned = R"({"Uid": 9, "Res": [{"Pid": 1, "WL": 2}], "Cost": {}})";
+    const auto deep = readFile(nestedDocument(kMaximumTaskLevel, assigned));
     ASSERT_TRUE(deep);
     const auto written = deep->jsonString();
     ASSERT_TRUE(written);
     EXPECT_EQ(readFile(*written)->jsonString(), written);
 
-    EXPECT_EQ(readFile(nestedDocument(deepest + 1)), std::nullopt);
+    EXPECT_EQ(readFile(nestedDocument(kMaximumTaskLevel + 1)), std::nullopt);
+    EXPECT_EQ(readFile(nestedDocument(kMaximumTaskLevel + 1, R"({"Childs": []})")), std::nullopt);
     EXPECT_EQ(readFile(nestedDocument(100000)), std::nullopt);
+    const auto flatLeaf = readFile(nestedDocument(kMaximumTaskLevel, R"({"Childs": []})"));
+    ASSERT_TRUE(flatLeaf);
+    EXPECT_TRUE(flatLeaf->jsonString());
 
-    // A tree built deeper than any document can be is not written either.
+    // A tree built one level deeper than a document may be is not written either.
     JsonProjectData tooDeep = *deep;
     JsonTask* leaf = &*tooDeep._data->root;
     while (leaf->childs) {

@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -6,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "LxOrbinDocument/Json/JsonProjectData.h"
+#include "LxOrbinDocument/Json/JsonTask.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/PackageTestSupport.h"
 #include "LxOrbinDocument/Mapper/DataMapService.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+#include "utility/LxTreeNode.h"
 
 namespace {
 
@@ -74,6 +78,54 @@ TEST(PackageRoundTripTest, TheSavedDocumentIsTheTextOfTheProjectsRecordTree) {
     const std::optional<std::string> text = document.jsonString();
     ASSERT_TRUE(text);
     EXPECT_EQ(bytesIn(working, "project.moc"), *text);
+}
+
+// A plan whose tasks form one chain, the deepest `levels` below the root.
+std::string chainDocument(std::size_t levels) {
+    std::string text = R"({"Uid": "CHAIN", "Root": )";
+    for (std::size_t level = 0; level <= levels; ++level) {
+        text += R"({"Uid": )" + std::to_string(level) +
+                R"(, "Start": "2024-01-08T00:00:00", "Finish": "2024-01-09T00:00:00")";
+        text += level < levels ? R"(, "Childs": [)" : "}";
+    }
+    for (std::size_t level = 0; level < levels; ++level) {
+        text += "]}";
+    }
+    return text + "}";
+}
+
+// A plan as deep as a document may be opens, saves and opens again; one a level deeper, whose
+// text nests no deeper than the JSON layer allows but which could not be saved (every task
+// writes its "Cost"), is refused as it opens and leaves nothing behind.
+TEST(PackageRoundTripTest, APlanAsDeepAsADocumentMayBeSavesAndOneDeeperDoesNotOpen) {
+    const LxFolder first = newWorkingFolder("first");
+    const LxFile deepest =
+        craftedPackage("deepest.orb", {{"project.moc", chainDocument(kMaximumTaskLevel)}});
+    const auto opened = documents.load(deepest, first);
+    EXPECT_EQ(lx::treeHeight(opened->root()), static_cast<std::int64_t>(kMaximumTaskLevel));
+    documents.saveProject(*opened, first);
+    const LxFile package(test_files::sandbox() / "again.orb");
+    documents.orbFile(*opened, first, package);
+    const LxFolder second = newWorkingFolder("second");
+    const auto reopened = documents.load(package, second);
+    EXPECT_EQ(lx::treeHeight(reopened->root()), static_cast<std::int64_t>(kMaximumTaskLevel));
+    EXPECT_EQ(documents.jsonString(*reopened, true), documents.jsonString(*opened, true));
+
+    const LxFolder third = newWorkingFolder("third");
+    const LxFile tooDeep =
+        craftedPackage("too-deep.orb", {{"project.moc", chainDocument(kMaximumTaskLevel + 1)}});
+    const LogCapture log;
+    try {
+        documents.load(tooDeep, third);
+        ADD_FAILURE() << "opened";
+    } catch (const OrbinDocumentError& error) {
+        EXPECT_EQ(error.kind(), OrbinDocumentError::Kind::InvalidJson);
+    }
+    EXPECT_EQ(loggedMessages(log),
+              std::vector<std::string>{"error: Failed to pharse project json file:" +
+                                       tooDeep.pathString()});
+    EXPECT_EQ(itemsBelow(third.url()), std::vector<std::string>{});
+    EXPECT_EQ(temporaryLeftovers(), std::vector<std::string>{});
 }
 
 TEST(PackageRoundTripTest, TheMinimalPackageGetsDefaultsAndWritesThem) {

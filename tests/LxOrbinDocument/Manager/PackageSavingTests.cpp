@@ -5,8 +5,8 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -240,8 +240,8 @@ TEST(PackageSavingTest, ADiskThatFillsWhileTheDocumentIsWrittenKeepsTheEarlierOn
     EXPECT_EQ(itemsBelow(working.url()), (std::vector<std::string>{"Photo/", "project.moc"}));
 }
 
-// A document that cannot be written must not leave an older one to be packed in its place.
-TEST(PackageSavingTest, AnUnwritableDocumentRemovesTheEarlierOne) {
+// A document that cannot be written fails the save and leaves the working copy as it was.
+TEST(PackageSavingTest, AnUnwritableDocumentKeepsTheEarlierOne) {
     const LxFolder working = workingFolderWith({});
     const auto project = projectWithPhotos({});
     project->setTimespaceScale(std::numeric_limits<float>::infinity());
@@ -249,7 +249,8 @@ TEST(PackageSavingTest, AnUnwritableDocumentRemovesTheEarlierOne) {
     EXPECT_EQ(failureOf([&] { documents.saveProject(*project, working); }), Kind::SaveError);
 
     EXPECT_EQ(loggedMessages(log).size(), 1U);
-    EXPECT_FALSE(fs::exists(working.url() / "project.moc"));
+    EXPECT_EQ(test_files::contentOf(working.url() / "project.moc"), "{}");
+    EXPECT_EQ(itemsBelow(working.url()), (std::vector<std::string>{"Photo/", "project.moc"}));
     EXPECT_EQ(documents.jsonString(*project, true), std::nullopt);
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LxOrbinDocument/Json/JsonTask.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "app/manager/AppEvents.h"
@@ -16,6 +18,7 @@
 #include "app/manager/EngineDrops.h"
 #include "app/manager/OrbinCombineDocuments.h"
 #include "app/manager/ScenarioProjects.h"
+#include "app/manager/TemporaryItems.h"
 #include "support/DispatchTest.h"
 #include "support/FileTestHelpers.h"
 #include "support/LogCapture.h"
@@ -105,6 +108,64 @@ TEST_F(CombinePackagesTest, TwoPackagesCombineIntoOneThatOpensAgain) {
     EXPECT_EQ(workloadsOf(named(*result, "U1")), (Workloads{{"Ann", 40}, {"Cy", 60}}));
     EXPECT_EQ(named(*result, "T3")->contactor(), team[0]);
     EXPECT_EQ(test_files::contentOf(reopened.url() / "Photo" / "pB.jpg"), "photo of beta");
+}
+
+// Every item below `folder` by its path relative to it, sorted.
+std::vector<std::string> itemsBelow(const fs::path& folder) {
+    std::vector<std::string> items;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        items.push_back(item.path().lexically_relative(folder).string());
+    }
+    std::ranges::sort(items);
+    return items;
+}
+
+// A plan whose tasks form one chain, the deepest `levels` below the root.
+std::shared_ptr<OrbProject> chainProject(std::size_t levels) {
+    auto project = OrbProject::create("chain-uid", "Chain");
+    TaskPtr parent = project->root();
+    for (std::size_t level = 1; level <= levels; ++level) {
+        parent = addTask(*project, parent, static_cast<std::int64_t>(level),
+                         "L" + std::to_string(level), local(2024, 5, 6));
+    }
+    return project;
+}
+
+// The group and sub-project layouts put each source one level below the combined root. A source
+// one level above the deepest a document may be combines into a plan that opens again; one as
+// deep as that would give a plan that cannot be saved, and the combine yields no package and
+// leaves nothing of its own in the temporary folder.
+TEST_F(CombinePackagesTest, ACombineNestingTasksTooDeepYieldsNoPackage) {
+    using Layout = CombineOutput::SourceProjectLayoutOption;
+    for (const Layout layout : {Layout::group, Layout::subProject}) {
+        for (const std::size_t levels : {kMaximumTaskLevel - 1, kMaximumTaskLevel}) {
+            const bool fits = levels < kMaximumTaskLevel;
+            SCOPED_TRACE(std::to_string(static_cast<int>(layout)) + " " + std::to_string(levels));
+            const AppEvents caseEvents;
+            const auto caseEngine =
+                CombineManager::create(caseEvents, std::make_shared<const OrbinCombineDocuments>());
+            EngineDrops caseDrops{caseEvents, caseEngine};
+            caseDrops.drop(packageOf(*chainProject(levels), "chain"));
+            ASSERT_EQ(caseEngine->source()->projects().size(), 1U);
+            caseEngine->output()->setSourceProjectLayoutOption(layout);
+            const auto temporaryItems = itemsBelow(LxFolder::tmpFolder().url());
+
+            const LogCapture log;
+            const std::optional<LxFile> package = caseDrops.combineOnWorker();
+            ASSERT_EQ(package.has_value(), fits);
+            if (!fits) {
+                EXPECT_EQ(itemsBelow(LxFolder::tmpFolder().url()), temporaryItems);
+                EXPECT_FALSE(log.lines().empty());
+                continue;
+            }
+            const LxFolder reopened(test_files::sandbox() / "reopened", false);
+            fs::remove_all(reopened.url());
+            reopened.createIfNotExist();
+            const auto result = documents.load(*package, reopened);
+            EXPECT_EQ(lx::treeHeight(result->root()), static_cast<std::int64_t>(kMaximumTaskLevel));
+            removeTemporaryItem(*package);
+        }
+    }
 }
 
 // A dropped file's name and a member's photo id reach the log from outside the program: every
