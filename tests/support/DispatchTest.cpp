@@ -6,6 +6,11 @@
 #include "LxLog/Log.h"
 #include "platform/dispatch/Quiescence.h"
 
+DispatchTest::~DispatchTest() {
+    EXPECT_TRUE(platform::dispatch::waitForQuiescence(std::chrono::seconds(5)))
+        << "work the test's members left behind was still queued or running after them";
+}
+
 void DispatchTest::SetUp() {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
 }

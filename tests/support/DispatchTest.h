@@ -13,7 +13,15 @@
 // running (failing the test after a few seconds) and drops delayed work not yet due, so no work
 // of one test runs during the next. Death tests run in a fresh process ("threadsafe" style),
 // because the runtime's worker threads may be running.
+//
+// The fixture's own members (an engine, a view) are destroyed after the tear-down and may hand
+// work to the queues as they go (a working folder removed in the background); the destructor
+// waits for that work too, so that nothing of the test still runs, nor touches the test's
+// temporary folder, once the test has ended and its folder is removed.
 class DispatchTest : public testing::Test {
+public:
+    ~DispatchTest() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;

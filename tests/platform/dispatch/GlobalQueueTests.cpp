@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,29 @@ TEST_F(GlobalQueueTest, QuiescenceWaitsForAChainOfHandOffs) {
     });
     EXPECT_TRUE(waitForQuiescence(10s));
     EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+}
+
+// The members of a test's fixture go after its tear-down and may leave work behind as they go
+// (a working folder removed in the background): that work is done by the time the fixture is
+// gone, before the test's temporary folder is removed, so nothing of it lands there afterwards.
+TEST(DispatchTestFixture, WorkLeftByTheFixturesMembersIsDoneOnceTheFixtureIsGone) {
+    std::atomic<bool> done = false;
+    struct LeavesWork {
+        std::atomic<bool>* done;
+        ~LeavesWork() {
+            globalQueue(QoS::utility)->async([done = done] {
+                std::this_thread::sleep_for(20ms);
+                *done = true;
+            });
+        }
+    };
+    struct Fixture : DispatchTest {
+        explicit Fixture(std::atomic<bool>& done) : leaves{&done} {}
+        void TestBody() override {}
+        LeavesWork leaves;
+    };
+    { const Fixture fixture(done); }
+    EXPECT_TRUE(done);
 }
 
 }  // namespace
