@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "LxOrbinDocument/Json/JsonProjectData.h"
+#include "LxOrbinDocument/Json/JsonTask.h"
 #include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "LxOrbinDocument/Mapper/MapperTestSupport.h"
 #include "LxOrbinDocument/Mapper/internal/ProjectMapping.h"
@@ -395,6 +396,22 @@ std::string withTaskListGivenTwice(const std::string& text) {
            text.substr(rootEnd);
 }
 
+// Many single tasks below the root, then a chain of groups `levels` deep: the chain lies in a
+// run of its own whatever the cut.
+std::string withChainOfLevels(std::size_t levels) {
+    std::string text = "{\"Uid\": \"D\", \"Root\": {\"Uid\": 0, \"Childs\": [\n";
+    for (int task = 1; task <= 400; ++task) {
+        text += "{\"Uid\": " + std::to_string(task) + ", \"Name\": \"Task\"},\n";
+    }
+    for (std::size_t level = 1; level <= levels; ++level) {
+        text += "{\"Uid\": " + std::to_string(1000 + level) + ", \"Childs\": [";
+    }
+    for (std::size_t level = 1; level <= levels; ++level) {
+        text += "]}";
+    }
+    return text + "]}}";
+}
+
 struct PlanRow {
     const char* shape;
     std::function<JsonProject()> document;
@@ -451,7 +468,8 @@ TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
 }
 
 // Text the plain road refuses, the fault anywhere in or between the runs, is refused with every
-// cut; a document without "Uid" is read and gives no project.
+// cut, a task one level deeper than may be written among them; a document without "Uid" is read
+// and gives no project.
 TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
     const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
     const std::string text = textOf(widePlan());
@@ -465,6 +483,7 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
         text.substr(0, text.size() - 3),
         text + " {}",
         "null",
+        withChainOfLevels(kMaximumTaskLevel + 1),
     };
     for (const std::string& bad : rows) {
         SCOPED_TRACE(bad.substr(0, 80));
@@ -472,6 +491,11 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
         for (const std::size_t grain : {std::size_t{1000}, std::size_t{5000}, bad.size() / 40}) {
             EXPECT_FALSE(projectOfDocumentText(bad, grain)) << grain;
         }
+    }
+    const std::string deepest = withChainOfLevels(kMaximumTaskLevel);
+    ASSERT_TRUE(JsonProjectData::fromText(deepest));
+    for (const std::size_t grain : {std::size_t{1000}, std::size_t{5000}, deepest.size() / 40}) {
+        EXPECT_TRUE(projectOfDocumentText(deepest, grain)) << grain;
     }
     JsonProject withoutUid = widePlan();
     withoutUid.uniqueId.reset();
