@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/foundation/FailureReport.h"
 #include "platform/foundation/UnicodeText.h"
 
 namespace Log {
@@ -40,6 +41,27 @@ void writeToStandardOutput(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
+
+Level levelOf(platform::ReportLevel level) {
+    switch (level) {
+        case platform::ReportLevel::warning:
+            return Level::warning;
+        case platform::ReportLevel::error:
+            return Level::error;
+        case platform::ReportLevel::fatal:
+            return Level::fatal;
+    }
+    return Level::error;
+}
+
+void writeReport(platform::ReportLevel level, std::string_view message,
+                 const platform::CallSite& site) {
+    write(levelOf(level), message, site);
+}
+
+// The failures the platform reports are lines of this log from the start of every program
+// that logs: this file is linked into each of them.
+[[maybe_unused]] const bool reportsLogged = (platform::setReportWriter(&writeReport), true);
 
 }  // namespace
 

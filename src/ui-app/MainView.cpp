@@ -12,7 +12,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "platform/qt/Binding.h"
 #include "platform/qt/ViewBindings.h"
 #include "ui-app/OutputProfileView.h"
 #include "ui-app/SourceProjectListView.h"
@@ -20,6 +19,7 @@
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxDialog.h"
 #include "ui-kit/LxDialogActionButton.h"
+#include "ui-kit/LxRxBindings.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ MainView::MainView(std::shared_ptr<ErrorMessage> errorMessage, const AppServices
     sourcePane_->setMinimumWidth(kSourcePaneMinimumWidth);
     outputPane_ = new OutputProfileView(services);
 
-    dialogHost_ = lxDialog(new PaneRow(sourcePane_, outputPane_),
-                           platform::qt::isSomeBinding(errorInWindow_), errorCard(errorInWindow_));
+    dialogHost_ = lxDialog(new PaneRow(sourcePane_, outputPane_), lx::isSomeBinding(errorInWindow_),
+                           errorCard(errorInWindow_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dialogHost_);
@@ -98,7 +98,7 @@ MainView::MainView(std::shared_ptr<ErrorMessage> errorMessage, const AppServices
     closeOnDismiss(errorOverSheet_);
     platform::qt::bindPublisher(this, errorMessage_->isSomePublisher(),
                                 [this](bool isShown) { placeError(isShown); });
-    platform::qt::bindEvent(
+    lx::bindEvent(
         this, services.engine->events().failurePresentRequest(),
         [errorMessage = errorMessage_](const std::string& text) { errorMessage->change(text); });
 }
@@ -138,8 +138,8 @@ void MainView::hostErrorsIn(QWidget& sheet) {
     // the widget that had it when it closes.
     const QPointer<QWidget> focus = sheet.focusWidget();
     layout->removeWidget(content);
-    layout->addWidget(lxDialog(content, platform::qt::isSomeBinding(errorOverSheet_),
-                               errorCard(errorOverSheet_)));
+    layout->addWidget(
+        lxDialog(content, lx::isSomeBinding(errorOverSheet_), errorCard(errorOverSheet_)));
     if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
     }

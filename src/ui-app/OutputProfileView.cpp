@@ -18,6 +18,7 @@
 #include "ui-app/OutputProfileContentView.h"
 #include "ui-app/OutputView.h"
 #include "ui-app/ViewStyle.h"
+#include "ui-kit/LxRxBindings.h"
 #include "utility/StringExtensions.h"
 
 namespace {
@@ -53,7 +54,7 @@ OutputProfileView::OutputProfileView(AppServices services, QWidget* parent)
         this, output->profilePublisher(),
         [this](const CombineOutput::SharedProfile& profile) { showProfile(profile); });
     platform::qt::sheet(
-        this, platform::qt::isSomeBinding(savedOrbFile_),
+        this, lx::isSomeBinding(savedOrbFile_),
         [state = savedOrbFile_, workspace = services_.workspace,
          events = services_.engine->events()](const platform::qt::Dismiss& dismiss) {
             return new OutputView(state->value().value_or(std::string()), workspace, events,

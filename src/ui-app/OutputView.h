@@ -25,7 +25,7 @@ inline constexpr const char* kOtherEditionAppId = "app.orbin.Orbin.Classic";
 // nor the folder's default handler could show it. Main thread only.
 //
 // Example:
-//   platform::qt::sheet(pane, isSomeBinding(saved), [=](const platform::qt::Dismiss& dismiss) {
+//   platform::qt::sheet(pane, lx::isSomeBinding(saved), [=](const platform::qt::Dismiss& dismiss) {
 //       return new OutputView(*saved->value(), workspace, events, dismiss);
 //   });
 class QPushButton;

@@ -16,7 +16,6 @@
 
 #include "app/manager/AppContext.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/qt/Binding.h"
 #include "platform/qt/Sheet.h"
 #include "platform/qt/ViewBindings.h"
 #include "ui-app/LineLimitedLabel.h"
@@ -25,6 +24,7 @@
 #include "ui-app/SourceProjectProblemsView.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxRxBindings.h"
 #include "utility/LxAsync.h"
 
 namespace {
@@ -85,11 +85,11 @@ SourceProjectListView::SourceProjectListView(std::shared_ptr<CombineManager> eng
     platform::qt::bindPublisher(
         this, engine_->source()->projectsPublisher(),
         [this](const std::vector<CombineSource::Project>& projects) { showProjects(projects); });
-    platform::qt::bindEvent(this, engine_->projectValidatingFailedEvent(),
-                            [this](const CombineSource::ValidationResult& result) {
-                                resultArrivedWhileShown_ = projectLoadingProblemState_->isSome();
-                                projectLoadingProblemState_->change(result);
-                            });
+    lx::bindEvent(this, engine_->projectValidatingFailedEvent(),
+                  [this](const CombineSource::ValidationResult& result) {
+                      resultArrivedWhileShown_ = projectLoadingProblemState_->isSome();
+                      projectLoadingProblemState_->change(result);
+                  });
     // The sheet keeps the content it was built with: a result that arrived while it was up is
     // shown once the user has closed it, in a later turn than the closing click.
     platform::qt::bindPublisher(
@@ -102,7 +102,7 @@ SourceProjectListView::SourceProjectListView(std::shared_ptr<CombineManager> eng
                                                 platform::dispatch::mainQueue());
         });
     platform::qt::sheet(
-        this, platform::qt::isSomeBinding(projectLoadingProblemState_),
+        this, lx::isSomeBinding(projectLoadingProblemState_),
         [state = projectLoadingProblemState_](const platform::qt::Dismiss& dismiss) {
             return new SourceProjectProblemsView(
                 state->value().value_or(CombineSource::ValidationResult{}), dismiss);

@@ -36,7 +36,7 @@ std::vector<ProblemSection> problemSections(const CombineSource::ValidationResul
 // shows is followed.
 //
 // Example:
-//   platform::qt::sheet(this, platform::qt::isSomeBinding(state), [state](auto dismiss) {
+//   platform::qt::sheet(this, lx::isSomeBinding(state), [state](auto dismiss) {
 //       return new SourceProjectProblemsView(state->value().value_or({}), dismiss);
 //   });
 class SourceProjectProblemsView final : public QWidget {

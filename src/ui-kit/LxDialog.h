@@ -72,7 +72,7 @@ private:
 // while `presented` holds.
 //
 // Example:
-//   auto* host = lxDialog(panes, platform::qt::isSomeBinding(errorMessage),
+//   auto* host = lxDialog(panes, lx::isSomeBinding(errorMessage),
 //                         [errorMessage](const platform::qt::Dismiss& dismiss) {
 //                             return makeErrorMessageDialog(*errorMessage->value(), dismiss);
 //                         });

@@ -14,7 +14,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/qt/Binding.h"
 #include "reactive/LxRxToogleState.h"
 #include "support/QtApplicationTest.h"
 #include "support/ViewRendering.h"
@@ -22,6 +21,7 @@
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxDialog.h"
 #include "ui-kit/LxDialogActionButton.h"
+#include "ui-kit/LxRxBindings.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ protected:
     // card of the state's message and the given buttons (a "Close" button when none).
     void makeHost(std::function<std::vector<LxDialogActionButton>(const platform::qt::Dismiss&)>
                       makeButtons = {}) {
-        host_ = lxDialog(new HalfBlack, platform::qt::isSomeBinding(state_),
+        host_ = lxDialog(new HalfBlack, lx::isSomeBinding(state_),
                          [this, makeButtons](const platform::qt::Dismiss& dismiss) {
                              ++builds_;
                              auto* message = new QLabel(QString::fromStdString(*state_->value()));

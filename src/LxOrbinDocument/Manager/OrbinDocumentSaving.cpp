@@ -17,10 +17,10 @@
 #include "LxOrbinDocument/Manager/internal/PackageImages.h"
 #include "LxOrbinDocument/Mapper/ProjectDocumentText.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
+#include "platform/dispatch/WriteBehind.h"
 #include "platform/foundation/AnyError.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileSystemError.h"
-#include "platform/foundation/WriteBehind.h"
 #include "zip/LxZip.h"
 
 namespace {

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "LxLog/Log.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/FailureReport.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StandardFolders.h"
+#include "platform/foundation/UnicodeText.h"
 #include "platform/json/Value.h"
 #include "platform/json/Writer.h"
 
@@ -94,6 +95,14 @@ std::optional<T> held(const std::optional<UserDefaults::Object>& stored) {
         return *value;
     }
     return std::nullopt;
+}
+
+// `file` in double quotes, its controls as "\xNN": a path is text from outside.
+std::string quoted(const std::filesystem::path& file) {
+    std::string text = "\"";
+    appendWithoutControls(text, file.string(), false);
+    text += '"';
+    return text;
 }
 
 }  // namespace
@@ -197,9 +206,10 @@ void UserDefaults::load() {
         objects_ = json::Decoder().decode<StoredObjects>(readFileContents(*file_)).objects;
     } catch (const std::exception& error) {
         saving_ = false;
-        Log::warning("User defaults at \"" + Log::escaped(file_->string()) +
-                     "\" could not be read; changes are kept in memory only: " +
-                     Log::escaped(localizedDescription(error)));
+        reportFailure(ReportLevel::warning,
+                      failureMessage("User defaults at " + quoted(*file_) +
+                                         " could not be read; changes are kept in memory only",
+                                     localizedDescription(error)));
     }
 }
 
@@ -214,8 +224,9 @@ void UserDefaults::save() const {
         createFolder(file_->parent_path());
         writeFileAtomically(*file_, text);
     } catch (const std::exception& error) {
-        Log::warning("User defaults could not be saved at \"" + Log::escaped(file_->string()) +
-                     "\": " + Log::escaped(localizedDescription(error)));
+        reportFailure(ReportLevel::warning,
+                      failureMessage("User defaults could not be saved at " + quoted(*file_),
+                                     localizedDescription(error)));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "platform/dispatch/ConcurrentQueue.h"
@@ -72,8 +71,7 @@ void concurrentPerform(std::size_t iterations, const std::function<void(std::siz
         return;
     }
     const auto shared = std::make_shared<Iterations>(iterations, work);
-    const std::size_t helpers =
-        std::min<std::size_t>(iterations - 1, std::max(std::thread::hardware_concurrency(), 1U));
+    const std::size_t helpers = std::min(iterations - 1, workerCount());
     for (std::size_t helper = 0; helper < helpers; ++helper) {
         globalQueue(QoS::unspecified)->async([shared] { shared->runAvailable(); });
     }

@@ -1,6 +1,8 @@
 #include "platform/dispatch/ConcurrentQueue.h"
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 #include "platform/dispatch/internal/Execution.h"
 #include "platform/dispatch/internal/WorkerPool.h"
@@ -111,6 +113,11 @@ std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos) {
             return queues[4];
     }
     return queues[2];
+}
+
+std::size_t workerCount() {
+    static const std::size_t count = std::max(std::thread::hardware_concurrency(), 1U);
+    return count;
 }
 
 }  // namespace platform::dispatch

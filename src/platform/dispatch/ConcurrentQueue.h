@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ public:
 private:
     friend std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
 
+    // How many workers of the pool run side by side at best: the machine's hardware threads, at
+    // least one. Work cut into parts to run at once wants about this many.
+    std::size_t workerCount();
+
     // An entry is queued work, or a `sync` caller waiting for its turn.
     struct Entry {
         Work work;
@@ -84,5 +89,9 @@ private:
 // The process's global concurrent queue for `qos` (unspecified means default), labelled
 // "global.<class>". The same queue on every call.
 std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
+
+// How many workers of the pool run side by side at best: the machine's hardware threads, at
+// least one. Work cut into parts to run at once wants about this many.
+std::size_t workerCount();
 
 }  // namespace platform::dispatch

@@ -6,9 +6,9 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "LxLog/Log.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/FailureReport.h"
 
 namespace platform::qt {
 
@@ -55,7 +55,8 @@ private:
 
 MainQueueDriver::MainQueueDriver() {
     if (!platform::dispatch::isMainThread()) {
-        Log::fatal("The main queue driver must be made on the main thread");
+        platform::reportFailure(platform::ReportLevel::fatal,
+                                "The main queue driver must be made on the main thread");
         std::abort();
     }
     state_ = std::make_shared<State>();

@@ -28,9 +28,9 @@ using SheetContent = std::function<QWidget*(const Dismiss& dismiss)>;
 // sheet: they close the sheet first, then do what they do in the window.
 //
 // Example:
-//   platform::qt::sheet(this, platform::qt::isSomeBinding(problems),
+//   platform::qt::sheet(this, problemsShown,
 //                       [problems](const platform::qt::Dismiss& dismiss) {
-//                           return new ProblemsView(problems->value().value_or({}), dismiss);
+//                           return new ProblemsView(problems, dismiss);
 //                       });
 void sheet(QWidget* host, Binding<bool> isPresented, SheetContent content);
 

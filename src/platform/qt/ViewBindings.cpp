@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform::qt::internal {
+namespace platform::qt {
 
 namespace {
 
@@ -24,4 +24,4 @@ void keepUntilDestroyed(QObject* owner, platform::reactive::AnyCancellable cance
     new SubscriptionKeeper(owner, std::move(cancellable));
 }
 
-}  // namespace platform::qt::internal
+}  // namespace platform::qt

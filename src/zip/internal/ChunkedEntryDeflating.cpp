@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
+#include <deque>
 #include <libdeflate.h>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
+#include "platform/dispatch/ConcurrentQueue.h"
+#include "platform/dispatch/OrderedPipeline.h"
 #include "zip/internal/ZipArchiveWriting.h"
 
 namespace zip_internal {
@@ -20,10 +21,12 @@ namespace {
 
 // How far back deflate reaches: the preset dictionary of every chunk but the first.
 constexpr std::size_t kWindowSize = std::size_t{1} << 15;
-// More workers than this gain little on a desktop and take the cores of the rest of the app.
-constexpr unsigned kMaxWorkers = 8;
-// Chunks in memory per worker: one being deflated, one deflated and waiting for its turn.
-constexpr std::size_t kSlotsPerWorker = 2;
+// More chunks deflated at once than this gain little on a desktop and take the cores of the
+// rest of the app.
+constexpr std::size_t kMostSideBySide = 8;
+// Chunks in memory per chunk deflated at once: one being deflated, one deflated and waiting
+// for its turn.
+constexpr std::size_t kSlotsPerChunkDeflated = 2;
 // Room beyond deflateBound(), which covers a stream's end but not a sync flush's marker.
 constexpr std::size_t kFlushRoom = 64;
 
@@ -55,17 +58,27 @@ bool endsAt(int descriptor, std::uint64_t offset) {
     }
 }
 
-// One place for a chunk in flight, taken in turn by every slots-th chunk; its buffers are
-// allocated once, up front.
-struct Slot {
-    enum class State { free, deflated, failed };
+// The chunks of one file and how each is read.
+struct ChunkedFile {
+    ChunkedFile(int descriptor, std::uint64_t size)
+        : descriptor(descriptor),
+          size(size),
+          chunkCount(static_cast<std::size_t>((size + kDeflateChunkSize - 1) / kDeflateChunkSize)) {
+    }
 
+    const int descriptor;
+    const std::uint64_t size;
+    const std::size_t chunkCount;
+};
+
+// One place for a chunk in flight, taken in turn by the chunks; its buffers are allocated
+// once, up front.
+struct Slot {
     explicit Slot(std::size_t outputCapacity)
         : input(std::make_unique_for_overwrite<char[]>(kWindowSize + kDeflateChunkSize)),
           output(std::make_unique_for_overwrite<char[]>(outputCapacity)),
           capacity(outputCapacity) {}
 
-    State state = State::free;
     std::unique_ptr<char[]> input;  // the window before the chunk, then the chunk
     std::unique_ptr<char[]> output;
     std::size_t capacity;
@@ -74,128 +87,65 @@ struct Slot {
     std::uint32_t crc = 0;
 };
 
-// The chunks of one file, deflated by workers in any order and handed to the writer in order.
-// A worker takes the next chunk only when its slot is free again, which bounds the memory
-// whatever the file's size.
-class ChunkPipeline {
-public:
-    ChunkPipeline(int descriptor, std::uint64_t size, int level);
-    ~ChunkPipeline() { stop(); }
-    ChunkPipeline(const ChunkPipeline&) = delete;
-    ChunkPipeline& operator=(const ChunkPipeline&) = delete;
-
-    std::size_t chunkCount() const { return chunkCount_; }
-
-    // Waits for chunk `index`, the one after the last released; null when it failed.
-    const Slot* awaitChunk(std::size_t index);
-    // Gives the slot of chunk `index` to a later chunk.
-    void releaseChunk(std::size_t index);
-
-private:
-    void work() noexcept;
-    bool deflateChunk(z_stream& stream, std::size_t index, Slot& slot) const;
-    void stop() noexcept;
-
-    const int descriptor_;
-    const std::uint64_t size_;
-    const int level_;
-    const std::size_t chunkCount_;
-    std::vector<Slot> slots_;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t claimed_ = 0;   // chunks taken by workers
-    std::size_t released_ = 0;  // chunks the writer is done with
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+struct StreamEnd {
+    void operator()(z_stream* stream) const {
+        deflateEnd(stream);
+        delete stream;
+    }
 };
+using Stream = std::unique_ptr<z_stream, StreamEnd>;
 
-ChunkPipeline::ChunkPipeline(int descriptor, std::uint64_t size, int level)
-    : descriptor_(descriptor),
-      size_(size),
-      level_(level),
-      chunkCount_(static_cast<std::size_t>((size + kDeflateChunkSize - 1) / kDeflateChunkSize)) {
-    const auto workers = static_cast<std::size_t>(
-        std::clamp(std::thread::hardware_concurrency(), 1U, kMaxWorkers));
-    const std::size_t workerCount = std::min(workers, chunkCount_);
-    // The bound of a zlib stream with its header and checksum, more than a raw one needs.
-    const std::size_t outputCapacity = compressBound(kDeflateChunkSize) + kFlushRoom;
-    const std::size_t slotCount = std::min(workerCount * kSlotsPerWorker, chunkCount_);
-    slots_.reserve(slotCount);
-    for (std::size_t slot = 0; slot < slotCount; ++slot) {
-        slots_.emplace_back(outputCapacity);
-    }
-    try {
-        for (std::size_t worker = 0; worker < workerCount; ++worker) {
-            workers_.emplace_back([this] { work(); });
-        }
-    } catch (const std::system_error&) {
-        stop();
-        fail();
-    }
-}
+// Deflate streams kept from one chunk for the next, as making one costs more than resetting
+// it: as many as chunks are deflated at once.
+class Streams {
+public:
+    explicit Streams(int level) : level_(level) {}
 
-const Slot* ChunkPipeline::awaitChunk(std::size_t index) {
-    Slot& slot = slots_[index % slots_.size()];
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return slot.state != Slot::State::free; });
-    return slot.state == Slot::State::deflated ? &slot : nullptr;
-}
-
-void ChunkPipeline::releaseChunk(std::size_t index) {
-    {
-        const std::lock_guard lock(mutex_);
-        slots_[index % slots_.size()].state = Slot::State::free;
-        ++released_;
-    }
-    changed_.notify_all();
-}
-
-void ChunkPipeline::work() noexcept {
-    z_stream stream{};
-    const bool ready = deflateInit2(&stream, level_, Z_DEFLATED, -MAX_WBITS, kDeflateMemoryLevel,
-                                    Z_DEFAULT_STRATEGY) == Z_OK;
-    for (;;) {
-        std::size_t index = 0;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] {
-                return stopping_ || claimed_ == chunkCount_ ||
-                       claimed_ < released_ + slots_.size();
-            });
-            if (stopping_ || claimed_ == chunkCount_) {
-                break;
-            }
-            index = claimed_++;
-        }
-        // The slot is this worker's alone until it is marked.
-        Slot& slot = slots_[index % slots_.size()];
-        const bool deflated = ready && deflateChunk(stream, index, slot);
+    // A kept stream, else a new one.
+    Stream take() {
         {
             const std::lock_guard lock(mutex_);
-            slot.state = deflated ? Slot::State::deflated : Slot::State::failed;
+            if (!kept_.empty()) {
+                Stream stream = std::move(kept_.back());
+                kept_.pop_back();
+                return stream;
+            }
         }
-        changed_.notify_all();
+        auto made = std::make_unique<z_stream>();
+        if (deflateInit2(made.get(), level_, Z_DEFLATED, -MAX_WBITS, kDeflateMemoryLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
+            fail();
+        }
+        return Stream(made.release());
     }
-    if (ready) {
-        deflateEnd(&stream);
-    }
-}
 
-bool ChunkPipeline::deflateChunk(z_stream& stream, std::size_t index, Slot& slot) const {
+    void keep(Stream stream) {
+        const std::lock_guard lock(mutex_);
+        kept_.push_back(std::move(stream));
+    }
+
+private:
+    const int level_;
+    std::mutex mutex_;
+    std::vector<Stream> kept_;
+};
+
+// Reads chunk `index` of `file` with the window before it into `slot` and deflates it there.
+// Throws LxZipError::zipFail() when it cannot.
+void deflateChunk(const ChunkedFile& file, std::size_t index, Slot& slot, z_stream& stream) {
     const std::uint64_t start = std::uint64_t{index} * kDeflateChunkSize;
-    const bool last = index + 1 == chunkCount_;
+    const bool last = index + 1 == file.chunkCount;
     const auto window = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, start));
-    slot.chunkSize = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateChunkSize,
-                                                                      size_ - start));
-    if (!readExactly(descriptor_, slot.input.get(), window + slot.chunkSize, start - window) ||
-        (last && !endsAt(descriptor_, size_))) {
-        return false;
+    slot.chunkSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateChunkSize, file.size - start));
+    if (!readExactly(file.descriptor, slot.input.get(), window + slot.chunkSize, start - window) ||
+        (last && !endsAt(file.descriptor, file.size))) {
+        fail();
     }
     auto* const bytes = reinterpret_cast<Bytef*>(slot.input.get());
     if (deflateReset(&stream) != Z_OK ||
         (window > 0 && deflateSetDictionary(&stream, bytes, static_cast<uInt>(window)) != Z_OK)) {
-        return false;
+        fail();
     }
     stream.next_in = bytes + window;
     stream.avail_in = static_cast<uInt>(slot.chunkSize);
@@ -205,24 +155,11 @@ bool ChunkPipeline::deflateChunk(z_stream& stream, std::size_t index, Slot& slot
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     // Output that filled the buffer may be cut short: the bound would be wrong.
     if (last ? result != Z_STREAM_END : (result != Z_OK || stream.avail_out == 0)) {
-        return false;
+        fail();
     }
     slot.deflatedSize = slot.capacity - stream.avail_out;
-    slot.crc = static_cast<std::uint32_t>(
-        libdeflate_crc32(0, slot.input.get() + window, slot.chunkSize));
-    return true;
-}
-
-void ChunkPipeline::stop() noexcept {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) {
-        worker.join();
-    }
-    workers_.clear();
+    slot.crc =
+        static_cast<std::uint32_t>(libdeflate_crc32(0, slot.input.get() + window, slot.chunkSize));
 }
 
 }  // namespace
@@ -231,21 +168,49 @@ std::uint32_t addChunkedEntry(zipFile archive, const char* name, const zip_filei
                               int level, int descriptor, std::uint64_t size) {
     // Raw: minizip writes the bytes as they are and records the size and CRC given at the close.
     // The level only sets the header's hint bits, as for an entry minizip deflates itself.
-    if (zipOpenNewFileInZip2_64(archive, name, &info, nullptr, 0, nullptr, 0, nullptr,
-                                Z_DEFLATED, level, 1, size >= 0xFFFFFFFFU ? 1 : 0) != ZIP_OK) {
+    if (zipOpenNewFileInZip2_64(archive, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                level, 1, size >= 0xFFFFFFFFU ? 1 : 0) != ZIP_OK) {
         fail();
     }
-    ChunkPipeline pipeline(descriptor, size, level);
+    const ChunkedFile file(descriptor, size);
+    const std::size_t sideBySide =
+        std::min({platform::dispatch::workerCount(), kMostSideBySide, file.chunkCount});
+    const std::size_t slotCount = std::min(sideBySide * kSlotsPerChunkDeflated, file.chunkCount);
+    // The bound of a zlib stream with its header and checksum, more than a raw one needs.
+    const std::size_t outputCapacity = compressBound(kDeflateChunkSize) + kFlushRoom;
+    std::deque<Slot> slots;
+    std::vector<Slot*> freeSlots;
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        freeSlots.push_back(&slots.emplace_back(outputCapacity));
+    }
+    Streams streams(level);
     uLong crc = crc32(0, nullptr, 0);
-    for (std::size_t index = 0; index < pipeline.chunkCount(); ++index) {
-        const Slot* const chunk = pipeline.awaitChunk(index);
-        if (chunk == nullptr ||
-            zipWriteInFileInZip(archive, chunk->output.get(),
-                                static_cast<unsigned>(chunk->deflatedSize)) != ZIP_OK) {
+    // After what its chunks use: destroyed first, it waits for the chunks being deflated.
+    platform::dispatch::OrderedPipeline<Slot*> chunks(sideBySide, slotCount);
+    const auto writeNextChunk = [&] {
+        Slot* const slot = chunks.next();
+        if (zipWriteInFileInZip(archive, slot->output.get(),
+                                static_cast<unsigned>(slot->deflatedSize)) != ZIP_OK) {
             fail();
         }
-        crc = crc32_combine(crc, chunk->crc, static_cast<z_off_t>(chunk->chunkSize));
-        pipeline.releaseChunk(index);
+        crc = crc32_combine(crc, slot->crc, static_cast<z_off_t>(slot->chunkSize));
+        freeSlots.push_back(slot);
+    };
+    for (std::size_t index = 0; index < file.chunkCount; ++index) {
+        if (chunks.full()) {
+            writeNextChunk();
+        }
+        Slot* const slot = freeSlots.back();
+        freeSlots.pop_back();
+        chunks.submit([&file, &streams, index, slot] {
+            Stream stream = streams.take();
+            deflateChunk(file, index, *slot, *stream);
+            streams.keep(std::move(stream));
+            return slot;
+        });
+    }
+    while (chunks.pending() > 0) {
+        writeNextChunk();
     }
     if (zipCloseFileInZipRaw64(archive, size, crc) != ZIP_OK) {
         fail();

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -18,10 +20,34 @@
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/Sheet.h"
-#include "reactive/LxRxToogleState.h"
+#include "platform/reactive/ObservableObject.h"
 #include "support/QtApplicationTest.h"
 
 namespace {
+
+// A problem's text and whether a sheet shows it, as a view model keeps them: the text is set
+// first, then the flag; the flag written false keeps the text.
+class Problem final : public platform::reactive::ObservableObject {
+public:
+    const std::optional<std::string>& value() const { return text_; }
+    bool isSome() const { return shown_.get(); }
+    void setIsSome(bool isSome) { shown_.set(isSome); }
+
+    void change(std::string text) {
+        text_ = std::move(text);
+        shown_.set(true);
+    }
+
+    static platform::qt::Binding<bool> shownBinding(const std::shared_ptr<Problem>& problem) {
+        return {[problem] { return problem->isSome(); },
+                [problem](bool isSome) { problem->setIsSome(isSome); },
+                problem->shown_.publisher()};
+    }
+
+private:
+    std::optional<std::string> text_;
+    platform::reactive::Published<bool> shown_{*this, false};
+};
 
 // A window with a sheet that shows the state's text, counting how often it is built.
 class SheetTest : public QtApplicationTest {
@@ -31,7 +57,7 @@ protected:
         window_ = std::make_unique<QWidget>();
         window_->resize(400, 300);
         window_->show();
-        platform::qt::sheet(window_.get(), platform::qt::isSomeBinding(state_),
+        platform::qt::sheet(window_.get(), Problem::shownBinding(state_),
                             [this](const platform::qt::Dismiss& dismiss) {
                                 ++builds_;
                                 dismiss_ = dismiss;
@@ -51,8 +77,7 @@ protected:
         return label != nullptr ? label->text() : QString();
     }
 
-    const std::shared_ptr<LxRxToogleState<std::string>> state_ =
-        LxRxToogleState<std::string>::create();
+    const std::shared_ptr<Problem> state_ = std::make_shared<Problem>();
     std::unique_ptr<QWidget> window_;
     int builds_ = 0;
     platform::qt::Dismiss dismiss_;
@@ -113,7 +138,7 @@ TEST_F(SheetTest, ClosingTheSheetAnyWayWritesFalseAndFalseClosesIt) {
 
 TEST_F(SheetTest, AHostThatGoesClosesItsSheet) {
     auto* host = new QWidget(window_.get());
-    platform::qt::sheet(host, platform::qt::isSomeBinding(state_),
+    platform::qt::sheet(host, Problem::shownBinding(state_),
                         [](const platform::qt::Dismiss&) { return new QLabel("host's"); });
     state_->change("shown");
     QPointer<QDialog> hostSheet;
@@ -178,9 +203,9 @@ TEST_F(SheetTest, TheWindowsShortcutsWorkInTheSheetAndCloseItFirst) {
 
 // Return and Enter press the focused button of a sheet, or its default one.
 TEST_F(SheetTest, ReturnAndEnterPressTheFocusedOrTheDefaultButton) {
-    auto choices = LxRxToogleState<std::string>::create();
+    const auto choices = std::make_shared<Problem>();
     std::vector<std::string> pressed;
-    platform::qt::sheet(window_.get(), platform::qt::isSomeBinding(choices),
+    platform::qt::sheet(window_.get(), Problem::shownBinding(choices),
                         [&pressed](const platform::qt::Dismiss&) {
                             auto* content = new QWidget;
                             auto* layout = new QVBoxLayout(content);

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "LxLog/ErrorLogging.h"
-#include "LxLog/Log.h"
 #include "platform/foundation/AnyError.h"
+#include "platform/foundation/FailureReport.h"
 
 namespace platform::dispatch::internal {
 namespace {
@@ -61,14 +60,16 @@ void runWork(const Queue& queue, Work& work) {
         try {
             running();
         } catch (...) {
-            lx::log(AnyError::current(), "Work on queue \"" + queue.label() + "\" failed");
+            reportFailure(ReportLevel::error,
+                          failureMessage("Work on queue \"" + queue.label() + "\" failed",
+                                         AnyError::current().localizedDescription()));
         }
     }
     workDone();
 }
 
 void failFatally(const std::string& message, const CallSite& site) {
-    Log::fatal(message, site);
+    reportFailure(ReportLevel::fatal, message, site);
     std::abort();
 }
 

@@ -8,8 +8,9 @@
 #include <system_error>
 #include <thread>
 
-#include "LxLog/ErrorLogging.h"
 #include "platform/dispatch/internal/Execution.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/FailureReport.h"
 
 namespace platform::dispatch::internal {
 namespace {
@@ -42,7 +43,8 @@ private:
             if (workers_ == 0) {
                 failFatally(std::string("No thread for the worker pool: ") + error.what());
             }
-            lx::log(error, "Worker pool cannot grow");
+            reportFailure(ReportLevel::error,
+                          failureMessage("Worker pool cannot grow", localizedDescription(error)));
             arrived_.notify_one();
         }
     }

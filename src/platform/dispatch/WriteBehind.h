@@ -1,19 +1,16 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
+
+#include "platform/dispatch/OrderedPipeline.h"
 
 namespace platform {
 
-// Hands the pieces of a byte stream to `write`, in order, on a thread of its own, while the
+// Hands the pieces of a byte stream to `write`, in order, on a worker of the pool, while the
 // caller goes on making the next ones. Rendering a large document and copying it into a file
 // then take the longer of the two instead of their sum: the copy into the system's file cache
 // faults in fresh memory page by page, which on a large file costs as long as the rendering.
@@ -25,7 +22,7 @@ namespace platform {
 // waiting and only lets the piece being written finish, so that a caller giving up on a failure
 // of its own does not wait for the rest. One thread adds and finishes.
 //
-// The thread starts with the second piece: a stream of one piece (a small document) is written
+// The worker starts with the second piece: a stream of one piece (a small document) is written
 // by finish() on the caller's thread, as there is nothing to make meanwhile.
 //
 // Example:
@@ -39,7 +36,6 @@ namespace platform {
 class WriteBehind {
 public:
     explicit WriteBehind(std::function<void(std::string_view)> write, std::size_t waiting = 4);
-    ~WriteBehind();
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
 
@@ -50,22 +46,15 @@ public:
     void finish();
 
 private:
-    void writeInTurn();
-    // Ends the writing thread, if one was started, once it has written what waits (or,
-    // `dropping`, once the piece in hand is written) and waits for it.
-    void close(bool dropping);
-    // Throws what `write` threw, once it has. Under the lock.
-    void rethrowFailure() const;
+    // Queues `buffer` to be written; the pipeline hands it back once written, to be used again.
+    void writeBehind(std::string buffer);
 
     const std::function<void(std::string_view)> write_;
     const std::size_t mostWaiting_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::string> waiting_;
-    std::vector<std::string> spare_;
-    bool closing_ = false;
-    std::exception_ptr failure_;
-    std::thread thread_;
+    // The first piece, held until a second one starts the pipeline.
+    std::string first_;
+    // Last: destroyed first, while the writing it waits for may still use the rest.
+    std::optional<dispatch::OrderedPipeline<std::string>> pipeline_;
 };
 
 }  // namespace platform

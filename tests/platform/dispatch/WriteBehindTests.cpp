@@ -1,10 +1,8 @@
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <future>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/WriteBehind.h"
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/WriteBehind.h"
+#include "support/DispatchTest.h"
 #include "support/FileTestHelpers.h"
 
 namespace {
@@ -29,27 +28,6 @@ std::vector<std::string> piecesOf(std::size_t count, std::size_t size) {
     }
     return pieces;
 }
-
-// Holds every write until opened.
-class Gate {
-public:
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 struct Stream {
     std::size_t pieces;
@@ -152,13 +130,13 @@ TEST(WriteBehind, OnePieceIsWrittenByFinishOnTheCallersThread) {
 // the one in hand); let go on, what was written is in order.
 TEST(WriteBehind, WaitingIsBounded) {
     constexpr std::size_t kWaiting = 3;
-    Gate gate;
+    TestLatch gate(1);
     std::vector<std::string> written;
     std::atomic<std::size_t> added{0};
     {
         platform::WriteBehind behind(
             [&](std::string_view piece) {
-                gate.pass();
+                gate.wait();
                 written.emplace_back(piece);
             },
             kWaiting);
@@ -175,7 +153,7 @@ TEST(WriteBehind, WaitingIsBounded) {
         EXPECT_EQ(stopped.get_future().wait_for(std::chrono::milliseconds(200)),
                   std::future_status::timeout);
         EXPECT_LE(added.load(), kWaiting + 1);
-        gate.open();
+        gate.countDown();
         adder.join();
         EXPECT_EQ(added.load(), 20U);
     }
@@ -188,7 +166,7 @@ TEST(WriteBehind, WaitingIsBounded) {
 
 // Dropped while the first write is held: that piece is let through, the rest never written.
 TEST(WriteBehind, GivingUpDropsThePiecesStillWaiting) {
-    Gate gate;
+    TestLatch gate(1);
     std::promise<void> firstStarted;
     std::vector<std::string> written;
     std::thread opener;
@@ -196,7 +174,7 @@ TEST(WriteBehind, GivingUpDropsThePiecesStillWaiting) {
         platform::WriteBehind behind([&](std::string_view piece) {
             if (written.empty()) {
                 firstStarted.set_value();
-                gate.pass();
+                gate.wait();
             }
             written.emplace_back(piece);
         });
@@ -206,7 +184,7 @@ TEST(WriteBehind, GivingUpDropsThePiecesStillWaiting) {
         behind.add("third");
         opener = std::thread([&gate] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            gate.open();
+            gate.countDown();
         });
     }
     opener.join();
