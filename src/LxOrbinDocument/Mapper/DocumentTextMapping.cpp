@@ -33,13 +33,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "LxOrbinDocument/Json/JsonDocumentReader.h"
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Mapper/internal/ProjectMapping.h"
 #include "LxOrbinDocument/Mapper/internal/TaskTreeInRuns.h"
+#include "platform/dispatch/ConcurrentQueue.h"
 #include "utility/DateExtensions.h"
 
 namespace {
@@ -112,7 +112,7 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
 }  // namespace
 
 std::size_t documentGrain(std::size_t length) {
-    const std::size_t threads = std::max(std::thread::hardware_concurrency(), 1U);
+    const std::size_t threads = platform::dispatch::workerCount();
     return length < kLeastLengthInRuns ? 0
                                        : std::min(length / (kRunsPerThread * threads), kMostGrain);
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <thread>
 
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/dispatch/ConcurrentQueue.h"
 #include "platform/json/CodingError.h"
 
 #if defined(__SSE2__)
@@ -329,7 +329,7 @@ std::vector<ElementRun> splitIntoElementRuns(std::string_view text, std::size_t 
         return {};
     }
     const std::vector<std::size_t> starts =
-        lineStartedPieces(text, std::max(std::thread::hardware_concurrency(), 1U));
+        lineStartedPieces(text, dispatch::workerCount());
     std::vector<PieceShape> pieces(starts.size() - 1);
     dispatch::concurrentPerform(pieces.size(), [&](std::size_t piece) {
         PiecePairing pairing(text, grain, pieces[piece]);
