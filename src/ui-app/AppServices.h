@@ -24,9 +24,3 @@ struct AppServices {
     // freedesktop workspace.
     static AppServices shared();
 };
-
-// The application's save panel: Qt's file dialog as a sheet on the window, keeping no memory of
-// its own between two saves (the output pane names the folder to open in), and passing the
-// window's own keys (QShortcut children: Ctrl+W, Ctrl+Q) on as every sheet does: the panel
-// closes as cancelled, then the key does what it does in the window.
-platform::qt::SavePanel appSavePanel();

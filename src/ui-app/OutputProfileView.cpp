@@ -1,7 +1,6 @@
 #include "ui-app/OutputProfileView.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include <QCoreApplication>
@@ -97,20 +96,13 @@ void OutputProfileView::showProfile(const CombineOutput::SharedProfile& profile)
     body_->setCurrentWidget(content_);
 }
 
-// The panel opens where the name it is offered lies: the folder of the last save that
-// succeeded, which `savedOrbFile_` holds; a save that failed is never stored there. Before the
-// first, or once that folder is gone, the plain name leaves the panel where it opens.
-std::string OutputProfileView::inLastSavedFolder(const std::string& name) const {
+// The panel opens in the folder of the last save that succeeded, which `savedOrbFile_` holds; a
+// save that failed is never stored there.
+std::optional<std::filesystem::path> OutputProfileView::lastSavedFolder() const {
     if (!savedOrbFile_->value()) {
-        return name;
+        return std::nullopt;
     }
-    const std::filesystem::path folder =
-        std::filesystem::path(*savedOrbFile_->value()).parent_path();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        return name;
-    }
-    return (folder / name).string();
+    return std::filesystem::path(*savedOrbFile_->value()).parent_path();
 }
 
 // The engine combines over snapshots of the profile and the list taken when it starts, so the
@@ -146,7 +138,7 @@ void OutputProfileView::presentSavePanel(const LxFile& package) {
         return;
     }
     const platform::qt::SavePanelOptions options{
-        {kSavedFileType}, false, inLastSavedFolder(defaultSaveName(profile->name))};
+        {kSavedFileType}, false, defaultSaveName(profile->name), lastSavedFolder()};
     services_.savePanel(window, options,
                         [view = QPointer<OutputProfileView>(this),
                          package](const std::optional<std::filesystem::path>& destination) {

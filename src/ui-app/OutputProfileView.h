@@ -53,7 +53,7 @@ private:
     void combineProjects();
     void finishCombine(const std::optional<LxFile>& package);
     void presentSavePanel(const LxFile& package);
-    std::string inLastSavedFolder(const std::string& name) const;
+    std::optional<std::filesystem::path> lastSavedFolder() const;
     void save(const LxFile& package, const std::filesystem::path& destination);
 
     const AppServices services_;

@@ -123,7 +123,7 @@ TEST_F(KeyboardTest, AfterAnErrorOverASheetTheSheetsButtonHasTheFocusAgain) {
 // The window with the application's own save panel: Qt's file dialog.
 class FileDialogKeyboardTest : public KeyboardTest {
 protected:
-    platform::qt::SavePanel savePanel() override { return appSavePanel(); }
+    platform::qt::SavePanel savePanel() override { return platform::qt::fileDialogSavePanel(); }
 
     // Presses "Combine" and waits for the file dialog.
     QFileDialog* combineUntilAsked() {

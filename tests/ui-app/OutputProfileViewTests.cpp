@@ -98,7 +98,8 @@ TEST_F(OutputProfileViewTest, ThePanelOffersTheProfileNameOrProjectAndOnlyOrbFil
         StubSavePanel::Request* request = combineUntilAsked();
         ASSERT_NE(request, nullptr);
         EXPECT_EQ(request->window, window_.get());
-        EXPECT_EQ(request->options, (platform::qt::SavePanelOptions{{"orb"}, false, row.offered}));
+        EXPECT_EQ(request->options,
+                  (platform::qt::SavePanelOptions{{"orb"}, false, row.offered, std::nullopt}));
         EXPECT_EQ(log_.entries, (std::vector<std::string>{"present Combining ...", "dismiss"}));
         request->completion(std::nullopt);
     }
@@ -123,21 +124,22 @@ TEST_F(OutputProfileViewTest, ASavedPackageShowsItsPathAndOnlyASuccessfulSaveIsR
     struct Case {
         const char* name;
         fs::path destination;
-        std::string offered;
+        std::optional<fs::path> offeredFolder;
         bool saved;
     };
     const std::vector<Case> cases = {
-        {"the first save", first / "Plan.orb", "Plan", true},
-        {"a failed save", second / "taken.orb", (first / "Plan").string(), false},
-        {"after the failure", second / "Plan.orb", (first / "Plan").string(), true},
-        {"after another folder", first / "Plan.orb", (second / "Plan").string(), true},
+        {"the first save", first / "Plan.orb", std::nullopt, true},
+        {"a failed save", second / "taken.orb", first, false},
+        {"after the failure", second / "Plan.orb", first, true},
+        {"after another folder", first / "Plan.orb", second, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         log_.entries.clear();
         StubSavePanel::Request* request = combineUntilAsked();
         ASSERT_NE(request, nullptr);
-        EXPECT_EQ(request->options.nameFieldStringValue, row.offered);
+        EXPECT_EQ(request->options.nameFieldStringValue, "Plan");
+        EXPECT_EQ(request->options.directory, row.offeredFolder);
         request->completion(row.destination);
         ASSERT_TRUE(processEventsUntil(
             [&] { return pane_->savedOrbFile()->isSome() || log_.entries.size() == 3; }));
@@ -156,10 +158,8 @@ TEST_F(OutputProfileViewTest, ASavedPackageShowsItsPathAndOnlyASuccessfulSaveIsR
             EXPECT_EQ(resultSheet(), nullptr);
         }
     }
-    fs::remove_all(first);
     StubSavePanel::Request* request = combineUntilAsked();
     ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->options.nameFieldStringValue, "Plan") << "the folder has gone";
     request->completion(std::nullopt);
     processEvents();
     EXPECT_TRUE(temporaryPackages().empty());

@@ -20,6 +20,9 @@ struct SavePanelOptions {
     bool allowsOtherFileTypes = true;
     // The name offered in the name field.
     std::string nameFieldStringValue;
+    // The folder the panel opens in; with none, or one that is no folder (any more), the user's
+    // documents folder, else the home folder.
+    std::optional<std::filesystem::path> directory;
 
     bool operator==(const SavePanelOptions&) const = default;
 };
@@ -33,10 +36,11 @@ using SavePanel =
     std::function<void(QWidget* window, const SavePanelOptions&, SavePanelCompletion)>;
 
 // The panel of Qt's own file dialog: window-modal on the window, without minimise or maximise
-// buttons, opened in the user's documents folder the first time and in the folder of the last
-// save made through this panel after that; one filter of the allowed types, the name field filled,
+// buttons, opened in the options' folder; one filter of the allowed types, the name field filled,
 // and confirmation before an existing file is replaced (asked for the name as it will be saved,
-// extension included).
+// extension included). It remembers nothing between two saves. The window's own keys (its
+// QShortcut children: Ctrl+W, Ctrl+Q) work in it as in every sheet: the panel closes as
+// cancelled, then the key does what it does in the window.
 SavePanel fileDialogSavePanel();
 
 // `fileName` as the panel saves it: unchanged when other types are allowed, there are none, or

@@ -49,7 +49,7 @@ private:
         auto* dialog = new QDialog(window, sheetWindowFlags());
         dialog_ = dialog;
         dialog->setWindowModality(Qt::WindowModal);
-        passOnShortcuts(*window, dialog);
+        passOnWindowShortcuts(*window, dialog);
         window->installEventFilter(this);
         auto* layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -101,23 +101,6 @@ private:
         }
     }
 
-    // The copy closes the sheet (writing false) and then lets the window's shortcut act.
-    static void passOnShortcuts(const QWidget& window, QDialog* dialog) {
-        for (QShortcut* original : window.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
-            if (!original->isEnabled() || original->context() != Qt::WindowShortcut) {
-                continue;
-            }
-            auto* copy = new QShortcut(original->key(), dialog);
-            QObject::connect(copy, &QShortcut::activated, dialog,
-                             [dialog, original = QPointer<QShortcut>(original)] {
-                                 dialog->reject();
-                                 if (original) {
-                                     emit original->activated();
-                                 }
-                             });
-        }
-    }
-
     void close() {
         QDialog* const dialog = dialog_;
         if (dialog == nullptr) {
@@ -137,6 +120,23 @@ private:
 };
 
 }  // namespace
+
+// The copy closes the dialog (a sheet's writes false) and then lets the window's shortcut act.
+void passOnWindowShortcuts(const QWidget& window, QDialog* dialog) {
+    for (QShortcut* original : window.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        if (!original->isEnabled() || original->context() != Qt::WindowShortcut) {
+            continue;
+        }
+        auto* copy = new QShortcut(original->key(), dialog);
+        QObject::connect(copy, &QShortcut::activated, dialog,
+                         [dialog, original = QPointer<QShortcut>(original)] {
+                             dialog->reject();
+                             if (original) {
+                                 emit original->activated();
+                             }
+                         });
+    }
+}
 
 Qt::WindowFlags sheetWindowFlags() {
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

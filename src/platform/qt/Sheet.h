@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QDialog>
 #include <QWidget>
 
 #include "platform/qt/Binding.h"
@@ -37,5 +38,9 @@ void sheet(QWidget* host, Binding<bool> isPresented, SheetContent content);
 // The window flags of a sheet or dialog: a title and a close button, no minimise or maximise
 // button (the window manager is told which buttons to show).
 Qt::WindowFlags sheetWindowFlags();
+
+// Makes the window's own shortcuts (its enabled QShortcut children of window context) work in
+// `dialog`, a sheet on it: each closes the dialog as rejected, then acts as in the window.
+void passOnWindowShortcuts(const QWidget& window, QDialog* dialog);
 
 }  // namespace platform::qt

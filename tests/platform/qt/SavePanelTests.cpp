@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::qt::SavePanelOptions;
 
-const SavePanelOptions kOrbOnly{{"orb"}, false, "Combined Project"};
+const SavePanelOptions kOrbOnly{{"orb"}, false, "Combined Project", std::nullopt};
 
 TEST(SavePanel, ANameGetsTheAllowedExtensionUnlessItHasIt) {
     struct Case {
@@ -34,8 +34,8 @@ TEST(SavePanel, ANameGetsTheAllowedExtensionUnlessItHasIt) {
         {"/d/Roll-out v1.2", kOrbOnly, "/d/Roll-out v1.2.orb"},
         {"/d/plan.", kOrbOnly, "/d/plan.orb"},
         {"/d/plan.orbx", kOrbOnly, "/d/plan.orbx.orb"},
-        {"/d/plan.txt", {{"orb"}, true, ""}, "/d/plan.txt"},
-        {"/d/plan.txt", {{}, false, ""}, "/d/plan.txt"},
+        {"/d/plan.txt", {{"orb"}, true, "", std::nullopt}, "/d/plan.txt"},
+        {"/d/plan.txt", {{}, false, "", std::nullopt}, "/d/plan.txt"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name.toStdString());
@@ -108,8 +108,9 @@ TEST_F(FileDialogSavePanelTest, TheChosenNameEndsInTheAllowedType) {
                                                     folder / "plan.orb"}));
 }
 
-// Not the current folder: the user's documents, until a save went elsewhere in this run.
-TEST_F(FileDialogSavePanelTest, OpensInTheDocumentsThenWhereTheLastSaveWent) {
+// Not the current folder: the folder asked for, else the user's documents; the panel remembers
+// nothing of a save made through it.
+TEST_F(FileDialogSavePanelTest, OpensInTheFolderAskedForElseInTheDocuments) {
     const fs::path home = test_files::sandbox() / "home";
     const fs::path documents = home / "Documents";
     const fs::path elsewhere = test_files::sandbox() / "Plans";
@@ -118,28 +119,27 @@ TEST_F(FileDialogSavePanelTest, OpensInTheDocumentsThenWhereTheLastSaveWent) {
     ScopedEnvironment environment;
     environment.set("HOME", home.string());
     environment.unset("XDG_CONFIG_HOME");
-    const auto folderOf = [](const QFileDialog& dialog) {
-        return fs::path(dialog.directory().absolutePath().toStdString());
+    const auto openedIn = [this](const std::optional<fs::path>& folder) {
+        SavePanelOptions options = kOrbOnly;
+        options.directory = folder;
+        QFileDialog* dialog = open(options);
+        const fs::path opened(dialog->directory().absolutePath().toStdString());
+        dialog->reject();
+        processEvents();
+        return opened;
     };
 
+    EXPECT_EQ(openedIn(std::nullopt), documents);
+    EXPECT_EQ(openedIn(elsewhere), elsewhere);
+    EXPECT_EQ(openedIn(elsewhere / "gone"), documents);
+    EXPECT_EQ(openedIn(home / "file"), documents) << "a path that is no folder";
+
     const platform::qt::SavePanel panel = platform::qt::fileDialogSavePanel();
-    QFileDialog* first = open(kOrbOnly, panel);
-    EXPECT_EQ(folderOf(*first), documents);
-    save(*first, "plan", elsewhere);
+    save(*open(kOrbOnly, panel), "plan", elsewhere);
     ASSERT_EQ(completions_.back(), elsewhere / "plan.orb");
-
-    QFileDialog* second = open(kOrbOnly, panel);
-    EXPECT_EQ(folderOf(*second), elsewhere);
-    second->reject();
-    processEvents();
-    QFileDialog* third = open(kOrbOnly, panel);
-    EXPECT_EQ(folderOf(*third), elsewhere) << "a cancelled panel changes nothing";
-    third->reject();
-    processEvents();
-
-    QFileDialog* nextRun = open(kOrbOnly);
-    EXPECT_EQ(folderOf(*nextRun), documents);
-    nextRun->reject();
+    QFileDialog* next = open(kOrbOnly, panel);
+    EXPECT_EQ(fs::path(next->directory().absolutePath().toStdString()), documents);
+    next->reject();
     processEvents();
 }
 
