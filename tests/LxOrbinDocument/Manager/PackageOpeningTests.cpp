@@ -443,6 +443,32 @@ TEST(PackageOpeningTest, TheDocumentReadIsTheOneTheWorkingFolderHolds) {
     EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == document);
 }
 
+// "" when opening `package` into `working` fails as an open that could not be done, logging
+// `line` alone and leaving nothing behind; else what went otherwise.
+std::string failsToOpenLeavingNothing(const LxFile& package, const LxFolder& working,
+                                      const std::string& line) {
+    const LogCapture log;
+    try {
+        documents.load(package, working);
+        return "opened";
+    } catch (const OrbinDocumentError& error) {
+        if (error.kind() != Kind::OpenError) {
+            return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+        }
+    }
+    if (loggedMessages(log) != std::vector<std::string>{line}) {
+        std::string logged;
+        for (const std::string& message : loggedMessages(log)) {
+            logged += message + "\n";
+        }
+        return "logged " + logged;
+    }
+    if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
+        return "left files behind";
+    }
+    return "";
+}
+
 // The document is written out while it is read: a disk that cannot take it fails the open
 // with one line, whatever the reading made of it, and leaves no part of it anywhere.
 TEST(PackageOpeningTest, ADocumentThatCannotBeWrittenOutFailsTheOpenAndLeavesNothing) {
@@ -455,24 +481,9 @@ TEST(PackageOpeningTest, ADocumentThatCannotBeWrittenOutFailsTheOpenAndLeavesNot
         if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return std::string("could not limit the file size");
         }
-        const LogCapture log;
-        try {
-            documents.load(package, working);
-            return std::string("opened");
-        } catch (const OrbinDocumentError& error) {
-            if (error.kind() != Kind::OpenError) {
-                return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
-            }
-        }
-        const std::vector<std::string> expected = {
-            "error: Failed to copy the json file when opening project at:" + package.pathString()};
-        if (loggedMessages(log) != expected) {
-            return "logged " + std::to_string(loggedMessages(log).size()) + " other lines";
-        }
-        if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
-            return std::string("left files behind");
-        }
-        return std::string();
+        return failsToOpenLeavingNothing(
+            package, working,
+            "error: Failed to copy the json file when opening project at:" + package.pathString());
     });
     EXPECT_EQ(outcome, "");
 }
@@ -568,28 +579,9 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             return std::string("could not limit the address space");
         }
-        const LogCapture log;
-        try {
-            documents.load(package, working);
-            return std::string("opened");
-        } catch (const OrbinDocumentError& error) {
-            if (error.kind() != Kind::OpenError) {
-                return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
-            }
-        }
-        const std::vector<std::string> expected = {
-            "error: Not enough memory to open the .orb file \"" + package.pathString() + "\""};
-        if (loggedMessages(log) != expected) {
-            std::string logged;
-            for (const std::string& line : loggedMessages(log)) {
-                logged += line + "\n";
-            }
-            return "logged " + logged;
-        }
-        if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
-            return std::string("left files behind");
-        }
-        return std::string();
+        return failsToOpenLeavingNothing(
+            package, working,
+            "error: Not enough memory to open the .orb file \"" + package.pathString() + "\"");
     });
     EXPECT_EQ(outcome, "");
 #endif
