@@ -20,6 +20,7 @@
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
+#include "LxOrbinDocument/Manager/internal/DocumentTextRelease.h"
 #include "LxOrbinDocument/Manager/internal/PackageImages.h"
 #include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "folder/ItemRemoval.h"
@@ -77,18 +78,28 @@ private:
     std::uint64_t imagesLeft_ = OrbinDocumentManager::kMaximumImagesSize;
 };
 
+// How much of the document is written at a time: its text read in runs goes as these land.
+constexpr std::size_t kDocumentWriteStep = std::size_t{8} << 20;
+
 // Writes the document's bytes as unpacked into the unzip folder, from where they are moved into
-// the working folder once they have read as a document. Like the unpacked images, the file is
-// not flushed: the working folder does not outlive the machine. False when it cannot be written.
-bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text) noexcept {
+// the working folder once they have read as a document, telling `release` how far it is. Like
+// the unpacked images, the file is not flushed: the working folder does not outlive the
+// machine. False when it cannot be written.
+bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text,
+                           lx::internal::DocumentTextRelease& release) noexcept {
+    bool written = false;
     try {
         platform::AtomicFileWriter writer(unzipped.url());
-        writer.write(text);
+        for (std::size_t begin = 0; begin < text.size(); begin += kDocumentWriteStep) {
+            writer.write(text.substr(begin, kDocumentWriteStep));
+            release.writtenUpTo(std::min(begin + kDocumentWriteStep, text.size()));
+        }
         writer.commit(platform::AtomicFileWriter::Durability::unflushed);
-        return true;
+        written = true;
     } catch (...) {
-        return false;
     }
+    release.writeFinished(written);
+    return written;
 }
 
 }  // namespace
@@ -182,11 +193,14 @@ DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
             documentText.reset();
         }
     };
+    // The text of the runs read goes as the project grows, once the text is written out.
+    lx::internal::DocumentTextRelease release(*documentText, unzippedJsonFile.url());
     platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
         if (part == 0) {
-            written = writeUnzippedDocument(unzippedJsonFile, *documentText);
+            written = writeUnzippedDocument(unzippedJsonFile, *documentText, release);
         } else {
-            read = projectOfDocumentText(*documentText);
+            read = projectOfDocumentText(*documentText, documentGrain(documentText->size()),
+                                         release.release());
         }
         doneWithText();
     });

@@ -68,7 +68,8 @@ std::optional<DocumentProject> plainRoad(std::string_view text) {
 
 // None when the text is not read in runs: too little of it lies in runs, or it is not read so;
 // throws when a run is none, and what the readings throw.
-std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t grain) {
+std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t grain,
+                                          const TextRelease& release) {
     std::vector<platform::json::ElementRun> runs =
         platform::json::splitIntoElementRuns(text, grain);
     std::erase_if(runs,
@@ -96,8 +97,12 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
     task_tree_in_runs::TaskTreeInRuns tree(
         project, *read, team, lx::toDayOnly(platform::Date::now()),
         [&](std::size_t index, std::vector<JsonTask>& tasks) {
-            if (!jsonRecord::readTaskRun(text, runs[index], decoder, dateLock, tasks)) {
+            const platform::json::ElementRun& run = runs[index];
+            if (!jsonRecord::readTaskRun(text, run, decoder, dateLock, tasks)) {
                 throw std::runtime_error("a run that is none");
+            }
+            if (release.runRead) {
+                release.runRead(run.span.begin, run.span.end);
             }
         });
     std::vector<std::string> linkLines = project_mapping::completeProject(
@@ -121,18 +126,22 @@ std::optional<DocumentProject> projectOfDocumentText(std::string_view text) {
     return projectOfDocumentText(text, documentGrain(text.size()));
 }
 
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain) {
+std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain,
+                                                     const TextRelease& release) {
     if (text.size() > JsonProjectData::kMaximumFileSize) {
         return std::nullopt;
     }
     if (grain > 0) {
         try {
-            if (std::optional<DocumentProject> opened = roadInRuns(text, grain)) {
+            if (std::optional<DocumentProject> opened = roadInRuns(text, grain, release)) {
                 return opened;
             }
         } catch (const std::bad_alloc&) {
             throw;
         } catch (...) {
+        }
+        if (release.restore) {
+            release.restore();
         }
     }
     return plainRoad(text);

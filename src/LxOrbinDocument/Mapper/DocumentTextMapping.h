@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,17 @@ std::size_t documentGrain(std::size_t length);
 // thread and the pool. Running out of memory throws std::bad_alloc, and is not tried again
 // another way; nothing else is thrown.
 std::optional<DocumentProject> projectOfDocumentText(std::string_view text);
+// What the reading in runs tells its caller, so that the text need not stay whole to the end:
+// `runRead` is given the bytes [begin, end) of each run once they have been read, on the pool's
+// threads at once, and may let them go; `restore`, called before the text is read whole after
+// all, puts back whatever went, or throws. Either may be empty.
+struct TextRelease {
+    std::function<void(std::size_t begin, std::size_t end)> runRead;
+    std::function<void()> restore;
+};
+
 // The same with the text cut into runs of about `grain` bytes, whatever its length (0: read
-// whole): every cut gives the same.
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain);
+// whole): every cut gives the same, whatever `release` lets go and restores. Throws what
+// `release.restore` throws.
+std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain,
+                                                     const TextRelease& release = {});

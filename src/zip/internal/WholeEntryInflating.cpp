@@ -5,7 +5,7 @@
 #include <libdeflate.h>
 #include <memory>
 
-#include "platform/foundation/HugePages.h"
+#include "platform/foundation/MemoryPages.h"
 #include "zip/LxZip.h"
 
 namespace zip_internal {

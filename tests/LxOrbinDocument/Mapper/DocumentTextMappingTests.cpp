@@ -2,7 +2,8 @@
 // by side. Whatever the tree's shape, the text's layout and the cut, the project is the one the
 // plain road makes (the whole text read, then mapped on one thread): the same written document
 // byte for byte, the same model field by field, the same log lines; and text the plain road
-// refuses is refused.
+// refuses is refused. So it is when each run's text is let go as soon as it is read.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -412,6 +413,26 @@ std::string withChainOfLevels(std::size_t levels) {
     return text + "]}}";
 }
 
+// The project of `text` with each run's text let go as soon as it is read (overwritten with
+// zeros, as released pages read) and put back on restoring; `restored` tells whether it was.
+std::optional<DocumentProject> projectLettingRunsGo(const std::string& text, std::size_t grain,
+                                                    bool& restored) {
+    std::string held = text;
+    restored = false;
+    return projectOfDocumentText(
+        held, grain,
+        {.runRead =
+             [&held](std::size_t begin, std::size_t end) {
+                 std::fill(held.begin() + static_cast<std::ptrdiff_t>(begin),
+                           held.begin() + static_cast<std::ptrdiff_t>(end), '\0');
+             },
+         .restore =
+             [&] {
+                 std::copy(text.begin(), text.end(), held.begin());
+                 restored = true;
+             }});
+}
+
 struct PlanRow {
     const char* shape;
     std::function<JsonProject()> document;
@@ -455,13 +476,18 @@ TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
                                           text.size() / 32};
             for (const std::size_t grain : grains) {
                 SCOPED_TRACE("grain " + std::to_string(grain));
-                const std::optional<Mapped> inRuns = mappedOf(projectOfDocumentText(text, grain));
-                ASSERT_TRUE(inRuns);
-                EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
-                EXPECT_EQ(firstDifference(plain->tasks, inRuns->tasks), "");
-                EXPECT_EQ(inRuns->linkLines, plain->linkLines);
-                EXPECT_EQ(inRuns->calendar, plain->calendar);
-                EXPECT_EQ(firstDifference(plain->header, inRuns->header), "");
+                bool restored = false;
+                const std::optional<Mapped> roads[] = {
+                    mappedOf(projectOfDocumentText(text, grain)),
+                    mappedOf(projectLettingRunsGo(text, grain, restored))};
+                for (const std::optional<Mapped>& inRuns : roads) {
+                    ASSERT_TRUE(inRuns);
+                    EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
+                    EXPECT_EQ(firstDifference(plain->tasks, inRuns->tasks), "");
+                    EXPECT_EQ(inRuns->linkLines, plain->linkLines);
+                    EXPECT_EQ(inRuns->calendar, plain->calendar);
+                    EXPECT_EQ(firstDifference(plain->header, inRuns->header), "");
+                }
             }
         }
     }
@@ -489,7 +515,9 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
         SCOPED_TRACE(bad.substr(0, 80));
         ASSERT_FALSE(JsonProjectData::fromText(bad));
         for (const std::size_t grain : {std::size_t{1000}, std::size_t{5000}, bad.size() / 40}) {
+            bool restored = false;
             EXPECT_FALSE(projectOfDocumentText(bad, grain)) << grain;
+            EXPECT_FALSE(projectLettingRunsGo(bad, grain, restored)) << grain;
         }
     }
     const std::string deepest = withChainOfLevels(kMaximumTaskLevel);
@@ -503,6 +531,24 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->project, nullptr);
     EXPECT_EQ(opened->document.name, withoutUid.name);
+}
+
+// A run that cannot be read apart, late in the text, sends the text the plain road after earlier
+// runs' text went: it is put back first, and the project is the plain road's.
+TEST(DocumentTextMapping, TextLetGoIsRestoredForThePlainRoad) {
+    const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
+    const std::string text = textOf(widePlan());
+    const std::size_t late = text.rfind('{', text.find("\"Task 4400\""));
+    const std::string odd =
+        text.substr(0, late + 1) + "\"Unknown\": 0e400, " + text.substr(late + 1);
+    const std::optional<Mapped> plain = plainlyMapped(odd);
+    ASSERT_TRUE(plain);
+    bool restored = false;
+    const std::optional<Mapped> inRuns = mappedOf(projectLettingRunsGo(odd, 5000, restored));
+    EXPECT_TRUE(restored);
+    ASSERT_TRUE(inRuns);
+    EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
+    EXPECT_EQ(firstDifference(plain->tasks, inRuns->tasks), "");
 }
 
 }  // namespace

@@ -17,4 +17,12 @@ void preferHugePages(void* data, std::size_t size) noexcept;
 
 inline constexpr std::size_t kMostHugePagedBytes = std::size_t{256} << 20;
 
+// Gives the memory of the whole pages inside [data, data + size) back to the system, while the
+// range stays the caller's: a large buffer read once lets go of what has been read. The bytes of
+// those pages are lost (they read as zeros) and take memory again only when touched; the bytes
+// of the pages the range covers only in part stay. For memory the caller owns, a block of its
+// allocation (no allocator keeps anything inside a block it handed out); where the kernel
+// refuses, nothing changes.
+void releaseWholePages(void* data, std::size_t size) noexcept;
+
 }  // namespace platform
