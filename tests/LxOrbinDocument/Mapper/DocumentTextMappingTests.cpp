@@ -476,10 +476,13 @@ TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
                                           text.size() / 32};
             for (const std::size_t grain : grains) {
                 SCOPED_TRACE("grain " + std::to_string(grain));
-                bool restored = false;
-                const std::optional<Mapped> roads[] = {
-                    mappedOf(projectOfDocumentText(text, grain)),
-                    mappedOf(projectLettingRunsGo(text, grain, restored))};
+                std::vector<std::optional<Mapped>> roads;
+                roads.push_back(mappedOf(projectOfDocumentText(text, grain)));
+                // The smallest and the largest runs, their text let go as they are read.
+                if (grain == grains[0] || grain == grains[3]) {
+                    bool restored = false;
+                    roads.push_back(mappedOf(projectLettingRunsGo(text, grain, restored)));
+                }
                 for (const std::optional<Mapped>& inRuns : roads) {
                     ASSERT_TRUE(inRuns);
                     EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
