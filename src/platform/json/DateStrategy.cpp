@@ -1,6 +1,6 @@
 #include "platform/json/DateStrategy.h"
 
-#include <charconv>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,75 +43,53 @@ std::optional<std::string> iso8601Text(Date date) {
     return std::string(text);
 }
 
-// Reads `count` decimal digits at `at`, moving past them; none unless all are digits.
-std::optional<int> digits(std::string_view text, std::size_t& at, std::size_t count) {
-    if (at + count > text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (std::size_t end = at + count; at < end; ++at) {
-        if (text[at] < '0' || text[at] > '9') {
-            return std::nullopt;
+// Whether `text` has the shape of `pattern`, where '0' stands for any decimal digit and '+' for
+// either sign.
+bool hasShape(std::string_view text, std::string_view pattern) {
+    return std::ranges::equal(text, pattern, [](char c, char shape) {
+        switch (shape) {
+            case '0':
+                return c >= '0' && c <= '9';
+            case '+':
+                return c == '+' || c == '-';
+            default:
+                return c == shape;
         }
-        value = value * 10 + (text[at] - '0');
+    });
+}
+
+// The number written by the `count` digits at `at`.
+int number(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (const char digit : text.substr(at, count)) {
+        value = value * 10 + (digit - '0');
     }
     return value;
 }
 
-bool expect(std::string_view text, std::size_t& at, char character) {
-    if (at < text.size() && text[at] == character) {
-        ++at;
-        return true;
-    }
-    return false;
-}
-
 // The internet date-time form: "yyyy-MM-ddTHH:mm:ss" then "Z" or "+hh:mm" / "-hh:mm".
 std::optional<Date> parseIso8601(std::string_view text) {
-    std::size_t at = 0;
-    const auto year = digits(text, at, 4);
-    const bool dateSeparator = expect(text, at, '-');
-    const auto month = digits(text, at, 2);
-    const bool daySeparator = expect(text, at, '-');
-    const auto dayOfMonth = digits(text, at, 2);
-    const bool timeSeparator = expect(text, at, 'T');
-    const auto hour = digits(text, at, 2);
-    const bool minuteSeparator = expect(text, at, ':');
-    const auto minute = digits(text, at, 2);
-    const bool secondSeparator = expect(text, at, ':');
-    const auto second = digits(text, at, 2);
-    if (!year || !month || !dayOfMonth || !hour || !minute || !second || !dateSeparator ||
-        !daySeparator || !timeSeparator || !minuteSeparator || !secondSeparator || *hour > 23 ||
-        *minute > 59 || *second > 59) {
+    const bool utc = hasShape(text, "0000-00-00T00:00:00Z");
+    if (!utc && !hasShape(text, "0000-00-00T00:00:00+00:00")) {
         return std::nullopt;
     }
-    const year_month_day day{std::chrono::year{*year},
-                             std::chrono::month{static_cast<unsigned>(*month)},
-                             std::chrono::day{static_cast<unsigned>(*dayOfMonth)}};
-    if (!day.ok()) {
+    const year_month_day day{std::chrono::year{number(text, 0, 4)},
+                             std::chrono::month{static_cast<unsigned>(number(text, 5, 2))},
+                             std::chrono::day{static_cast<unsigned>(number(text, 8, 2))}};
+    const int hour = number(text, 11, 2);
+    const int minute = number(text, 14, 2);
+    const int second = number(text, 17, 2);
+    const int offsetHours = utc ? 0 : number(text, 20, 2);
+    const int offsetMinutes = utc ? 0 : number(text, 23, 2);
+    if (!day.ok() || hour > 23 || minute > 59 || second > 59 || offsetHours > 23 ||
+        offsetMinutes > 59) {
         return std::nullopt;
     }
-    int offsetSeconds = 0;
-    if (!expect(text, at, 'Z')) {
-        const bool ahead = expect(text, at, '+');
-        if (!ahead && !expect(text, at, '-')) {
-            return std::nullopt;
-        }
-        const auto offsetHours = digits(text, at, 2);
-        const bool offsetSeparator = expect(text, at, ':');
-        const auto offsetMinutes = digits(text, at, 2);
-        if (!offsetHours || !offsetSeparator || !offsetMinutes || *offsetHours > 23 ||
-            *offsetMinutes > 59) {
-            return std::nullopt;
-        }
-        offsetSeconds = (ahead ? 1 : -1) * (*offsetHours * 3600 + *offsetMinutes * 60);
-    }
-    if (at != text.size()) {
-        return std::nullopt;
-    }
+    const int offsetSeconds =
+        (text[19] == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
     const auto dayCount = sys_days{day}.time_since_epoch().count();
-    const double unixSeconds = static_cast<double>(dayCount) * 86400.0 + *hour * 3600.0 +
-                               *minute * 60.0 + *second - offsetSeconds;
+    const double unixSeconds = static_cast<double>(dayCount) * 86400.0 + hour * 3600.0 +
+                               minute * 60.0 + second - offsetSeconds;
     return Date::fromUnix(unixSeconds);
 }
 

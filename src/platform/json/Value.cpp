@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "platform/json/SaxParse.h"
 
@@ -156,66 +157,36 @@ bool Value::decodeBool() const {
     return node_->get<bool>();
 }
 
-std::int64_t Value::decodeSigned(std::int64_t min, std::int64_t max,
-                                 const std::string& type) const {
+template <class Whole>
+Whole Value::decodeWhole(Whole min, Whole max, const std::string& type) const {
     const auto doesNotFit = [&] {
         dataCorrupted("The number " + node_->dump() + " does not fit in " + type);
     };
-    if (node_->is_number_unsigned()) {
-        const auto value = node_->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(max)) {
+    const auto fitting = [&](auto value) {
+        if (std::cmp_less(value, min) || std::cmp_greater(value, max)) {
             doesNotFit();
         }
-        return static_cast<std::int64_t>(value);
+        return static_cast<Whole>(value);
+    };
+    if (node_->is_number_unsigned()) {
+        return fitting(node_->get<std::uint64_t>());
     }
     if (node_->is_number_integer()) {
-        const auto value = node_->get<std::int64_t>();
-        if (value < min || value > max) {
-            doesNotFit();
-        }
-        return value;
+        return fitting(node_->get<std::int64_t>());
     }
-    if (node_->is_number_float()) {
-        // min is -2^(bits-1), exact in a double; -min is the first value above the range.
-        const auto value = node_->get<double>();
-        if (!isExactlyWhole(value) || value < static_cast<double>(min) ||
-            value >= -static_cast<double>(min)) {
-            doesNotFit();
-        }
-        return static_cast<std::int64_t>(value);
+    if (!node_->is_number_float()) {
+        typeMismatch(type);
     }
-    typeMismatch(type);
+    // Exactly whole, it is below 2^53 in magnitude and so a 64-bit whole number.
+    const auto value = node_->get<double>();
+    if (!isExactlyWhole(value)) {
+        doesNotFit();
+    }
+    return fitting(static_cast<std::int64_t>(value));
 }
 
-std::uint64_t Value::decodeUnsigned(std::uint64_t max, const std::string& type) const {
-    const auto doesNotFit = [&] {
-        dataCorrupted("The number " + node_->dump() + " does not fit in " + type);
-    };
-    if (node_->is_number_unsigned()) {
-        const auto value = node_->get<std::uint64_t>();
-        if (value > max) {
-            doesNotFit();
-        }
-        return value;
-    }
-    if (node_->is_number_integer()) {
-        const auto value = node_->get<std::int64_t>();
-        if (value < 0 || static_cast<std::uint64_t>(value) > max) {
-            doesNotFit();
-        }
-        return static_cast<std::uint64_t>(value);
-    }
-    if (node_->is_number_float()) {
-        // 2^bits, the first value above the range, exact in a double.
-        const double limit = static_cast<double>(max / 2 + 1) * 2.0;
-        const auto value = node_->get<double>();
-        if (!isExactlyWhole(value) || value < 0.0 || value >= limit) {
-            doesNotFit();
-        }
-        return static_cast<std::uint64_t>(value);
-    }
-    typeMismatch(type);
-}
+template std::int64_t Value::decodeWhole(std::int64_t, std::int64_t, const std::string&) const;
+template std::uint64_t Value::decodeWhole(std::uint64_t, std::uint64_t, const std::string&) const;
 
 float Value::decodeFloat() const {
     if (!node_->is_number()) {
@@ -285,10 +256,9 @@ Value ArrayReader::operator[](std::size_t index) const {
 
 namespace {
 
-// What the parsed document costs in memory, counted from the parser's events as they come, so
-// that a text of nothing but tiny values ("[{},{},...]", which takes some 33 times its size) is
-// refused before it exhausts memory. The costs are those of this library's values on a 64-bit
-// system, with the allocator's bookkeeping and the spare room of a growing array.
+// What the parsed document costs in memory, counted from the parser's events as they come. The
+// costs are those of this library's values on a 64-bit system, with the allocator's bookkeeping
+// and the spare room of a growing array.
 class MemoryBoundedBuilder {
 public:
     using Json = nlohmann::json;

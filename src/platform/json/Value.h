@@ -94,9 +94,6 @@ public:
     ObjectReader object() const;
     ArrayReader array() const;
 
-    // The parsed value itself, for readers that walk the document directly.
-    const nlohmann::json& json() const { return *node_; }
-
     // Where this value is in the document (computed on demand; meant for errors).
     CodingPath codingPath() const;
 
@@ -119,8 +116,9 @@ private:
     [[noreturn]] void typeMismatch(const std::string& expected) const;
     [[noreturn]] void valueNotFound(const std::string& expected) const;
     bool decodeBool() const;
-    std::int64_t decodeSigned(std::int64_t min, std::int64_t max, const std::string& type) const;
-    std::uint64_t decodeUnsigned(std::uint64_t max, const std::string& type) const;
+    // Whole is std::int64_t or std::uint64_t.
+    template <class Whole>
+    Whole decodeWhole(Whole min, Whole max, const std::string& type) const;
     float decodeFloat() const;
     double decodeDouble() const;
     std::string decodeString() const;
@@ -160,7 +158,11 @@ public:
     template <Decodable T>
     T decode(std::string_view key) const {
         if constexpr (internal::isOptional<T>) {
-            return decodeIfPresent<typename T::value_type>(key);
+            const std::optional<Value> member = valueIfPresent(key);
+            if (!member || member->isNull()) {
+                return std::nullopt;
+            }
+            return member->decode<typename T::value_type>();
         } else {
             const Value member = value(key);
             if (member.isNull()) {
@@ -168,16 +170,6 @@ public:
             }
             return member.decode<T>();
         }
-    }
-
-    // None when the key is missing or null.
-    template <Decodable T>
-    std::optional<T> decodeIfPresent(std::string_view key) const {
-        const std::optional<Value> member = valueIfPresent(key);
-        if (!member || member->isNull()) {
-            return std::nullopt;
-        }
-        return member->decode<T>();
     }
 
     // The keys of the object, in the parsed document's order.
@@ -200,16 +192,6 @@ public:
     std::size_t size() const { return size_; }
     Value operator[](std::size_t index) const;
 
-    template <Decodable T>
-    std::vector<T> decodeAll() const {
-        std::vector<T> values;
-        values.reserve(size_);
-        for (std::size_t index = 0; index < size_; ++index) {
-            values.push_back((*this)[index].template decode<T>());
-        }
-        return values;
-    }
-
 private:
     friend class Value;
     ArrayReader(const Value& array, std::size_t size) : array_(array), size_(size) {}
@@ -222,11 +204,10 @@ template <Decodable T>
 T Value::decode() const {
     if constexpr (std::same_as<T, bool>) {
         return decodeBool();
-    } else if constexpr (std::integral<T> && std::is_signed_v<T>) {
-        return static_cast<T>(decodeSigned(std::numeric_limits<T>::min(),
-                                           std::numeric_limits<T>::max(), typeName<T>()));
     } else if constexpr (std::integral<T>) {
-        return static_cast<T>(decodeUnsigned(std::numeric_limits<T>::max(), typeName<T>()));
+        using Whole = std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>;
+        return static_cast<T>(decodeWhole<Whole>(std::numeric_limits<T>::min(),
+                                                 std::numeric_limits<T>::max(), typeName<T>()));
     } else if constexpr (std::same_as<T, float>) {
         return decodeFloat();
     } else if constexpr (std::floating_point<T>) {
@@ -241,7 +222,13 @@ T Value::decode() const {
         }
         return decode<typename T::value_type>();
     } else if constexpr (internal::isVector<T>) {
-        return array().template decodeAll<typename T::value_type>();
+        const ArrayReader elements = array();
+        T values;
+        values.reserve(elements.size());
+        for (std::size_t index = 0; index < elements.size(); ++index) {
+            values.push_back(elements[index].template decode<typename T::value_type>());
+        }
+        return values;
     } else {
         return T::decode(*this);
     }

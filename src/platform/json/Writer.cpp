@@ -1,7 +1,5 @@
 #include "platform/json/Writer.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "platform/foundation/UnicodeText.h"
@@ -37,67 +35,34 @@ const char* shortEscape(unsigned char byte) {
     }
 }
 
-template <class Number>
-void appendNumber(std::string& output, Number value) {
-    std::array<char, 64> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    output.append(digits.data(), result.ptr);
-}
-
-// Negative zero with a fraction: "-0" reads back as the whole number 0, and the sign would be
-// lost on the next writing.
-template <class Floating>
-void appendFloating(std::string& output, Floating value) {
-    if (value == 0 && std::signbit(value)) {
-        output += "-0.0";
-        return;
-    }
-    appendNumber(output, value);
-}
-
 }  // namespace
-
-void Writer::encodeNull() {
-    output_ += "null";
-}
-
-void Writer::encode(bool value) {
-    output_ += value ? "true" : "false";
-}
-
-void Writer::writeSigned(std::int64_t value) {
-    appendNumber(output_, value);
-}
-
-void Writer::writeUnsigned(std::uint64_t value) {
-    appendNumber(output_, value);
-}
 
 // The shortest digits of the float itself, so "0.1f" is written "0.1", not the digits of the
 // double it widens to.
-void Writer::encode(float value) {
+template <class Floating>
+void Writer::writeFloating(Floating value) {
     if (!std::isfinite(value)) {
         invalidValue("The number " + std::to_string(value) + " cannot be written in JSON");
     }
-    appendFloating(output_, value);
+    // Negative zero with a fraction: "-0" reads back as the whole number 0, and the sign would be
+    // lost on the next writing.
+    if (value == 0 && std::signbit(value)) {
+        output_ += "-0.0";
+        return;
+    }
+    char digits[64];
+    output_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void Writer::encode(float value) {
+    writeFloating(value);
 }
 
 void Writer::encode(double value) {
-    if (!std::isfinite(value)) {
-        invalidValue("The number " + std::to_string(value) + " cannot be written in JSON");
-    }
-    appendFloating(output_, value);
+    writeFloating(value);
 }
 
 void Writer::encode(std::string_view text) {
-    writeText(text);
-}
-
-void Writer::encode(Date date) {
-    dates_.encode(date, *this);
-}
-
-void Writer::writeText(std::string_view text) {
     output_ += '"';
     std::size_t index = 0;
     while (index < text.size()) {
@@ -175,7 +140,7 @@ void Writer::handOutPiece() {
 
 void Writer::writeKey(std::string_view key) {
     beginItem();
-    writeText(key);
+    encode(key);
     output_ += pretty_ ? " : " : ":";
 }
 

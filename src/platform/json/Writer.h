@@ -1,8 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <concepts>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,23 +69,19 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void encodeNull();
-    void encode(bool value);
+    void encodeNull() { output_ += "null"; }
+    void encode(bool value) { output_ += value ? "true" : "false"; }
     template <internal::WholeNumber I>
     void encode(I value) {
-        if constexpr (std::is_signed_v<I>) {
-            writeSigned(static_cast<std::int64_t>(value));
-        } else {
-            writeUnsigned(static_cast<std::uint64_t>(value));
-        }
+        char digits[24];
+        output_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     }
     void encode(float value);
     void encode(double value);
     void encode(std::string_view text);
     void encode(const char* text) { encode(std::string_view(text)); }
-    void encode(const std::string& text) { encode(std::string_view(text)); }
     // As the date strategy of the encode call writes it.
-    void encode(Date date);
+    void encode(Date date) { dates_.encode(date, *this); }
 
     template <class T>
     void encode(const std::optional<T>& value) {
@@ -129,9 +125,8 @@ private:
            std::optional<Pieces> pieces = std::nullopt)
         : output_(output), pretty_(pretty), dates_(dates), pieces_(pieces) {}
 
-    void writeSigned(std::int64_t value);
-    void writeUnsigned(std::uint64_t value);
-    void writeText(std::string_view text);
+    template <class Floating>
+    void writeFloating(Floating value);
     void open(char bracket);
     void close(char bracket);
     // Before each member or element: the comma and, when pretty, the line and indentation.
@@ -284,8 +279,8 @@ public:
     //
     // Example:
     //   platform::AtomicFileWriter file(path);
-    //   encoder.encodeInPieces(project, 1 << 20, [&](std::string_view piece) { file.write(piece); });
-    //   file.commit();
+    //   encoder.encodeInPieces(project, 1 << 20, [&](std::string_view piece) { file.write(piece);
+    //   }); file.commit();
     template <Encodable T>
     void encodeInPieces(const T& value, std::size_t pieceSize,
                         const std::function<void(std::string_view)>& take) const {
