@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <rapidjson/error/en.h>
@@ -35,13 +34,11 @@ inline std::size_t byteOrderMarkLength(std::string_view text) {
 // Whether `text` holds the UTF-8 form of a UTF-16 surrogate (U+D800 to U+DFFF), which only a
 // lone "\uDC00"-style escape can put there once the bytes themselves are validated.
 inline bool holdsSurrogate(std::string_view text) {
-    for (const char* at = static_cast<const char*>(std::memchr(text.data(), '\xED', text.size()));
-         at != nullptr;) {
-        const auto offset = static_cast<std::size_t>(at - text.data());
-        if (offset + 1 < text.size() && static_cast<unsigned char>(at[1]) >= 0xA0) {
+    for (std::size_t at = text.find('\xED'); at != std::string_view::npos;
+         at = text.find('\xED', at + 1)) {
+        if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0xA0) {
             return true;
         }
-        at = static_cast<const char*>(std::memchr(at + 1, '\xED', text.size() - offset - 1));
     }
     return false;
 }
@@ -280,12 +277,8 @@ template <class Handler>
 bool saxParseDocument(std::string_view text, Handler& handler) {
     const std::size_t skipped = internal::byteOrderMarkLength(text);
     text.remove_prefix(skipped);
-    // An empty view may have no data at all, which memchr must not be given.
-    const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
-    if (nul != nullptr) {
-        internal::throwNotJsonAt(
-            "Invalid character NUL.",
-            skipped + static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        internal::throwNotJsonAt("Invalid character NUL.", skipped + nul);
     }
     const Handler unread = handler;
     rapidjson::MemoryStream stream(text.data(), text.size());
@@ -326,8 +319,7 @@ bool saxParseDocument(std::string_view text, Handler& handler) {
 template <class Handler, class BeforeEach>
 bool saxParseDocumentElements(std::string_view text, std::size_t depth, Handler& handler,
                               BeforeEach&& beforeEach) {
-    if (!text.starts_with('{') || std::memchr(text.data(), '\0', text.size()) != nullptr ||
-        !isValidUTF8(text)) {
+    if (!text.starts_with('{') || text.find('\0') != std::string_view::npos || !isValidUTF8(text)) {
         return false;
     }
     rapidjson::MemoryStream stream(text.data(), text.size());
@@ -379,8 +371,7 @@ bool saxParseDocumentAround(std::string_view text, std::span<const TextSpan> run
             return false;
         }
         const std::string_view between = text.substr(from, until - from);
-        if ((!between.empty() && std::memchr(between.data(), '\0', between.size()) != nullptr) ||
-            !isValidUTF8(between)) {
+        if (between.find('\0') != std::string_view::npos || !isValidUTF8(between)) {
             return false;
         }
         mayEscapeSurrogate = mayEscapeSurrogate || internal::mayEscapeSurrogate(between);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -124,22 +123,22 @@ public:
         const TextSpan span{begin, std::size_t{at} + 1};
         if (shape_.open.empty()) {
             // Elements of one earlier container follow one another until a bracket closes it.
-            const PieceShape::Kind kind = PieceShape::Kind::elementsOfEarlier;
-            if (shape_.items.empty() || shape_.items.back().kind != kind) {
-                shape_.items.push_back({kind, {}, 0});
-            }
-            addElement(shape_.items.back().candidates, span, 0, 0, grain_);
+            addElement(lastItem(PieceShape::Kind::elementsOfEarlier), span, 0, 0, grain_);
         } else if (!opensObject(text_, shape_.open.back())) {
-            const PieceShape::Kind kind = PieceShape::Kind::candidates;
-            if (shape_.items.empty() || shape_.items.back().kind != kind) {
-                shape_.items.push_back({kind, {}, 0});
-            }
-            addElement(shape_.items.back().candidates, span, shape_.open.back(), shape_.open.size(),
-                       grain_);
+            addElement(lastItem(PieceShape::Kind::candidates), span, shape_.open.back(),
+                       shape_.open.size(), grain_);
         }
     }
 
 private:
+    // The candidates of the last item, started anew unless it is of `kind`.
+    std::vector<Candidate>& lastItem(PieceShape::Kind kind) {
+        if (shape_.items.empty() || shape_.items.back().kind != kind) {
+            shape_.items.push_back({kind, {}, 0});
+        }
+        return shape_.items.back().candidates;
+    }
+
     std::string_view text_;
     std::size_t grain_;
     PieceShape& shape_;
@@ -222,12 +221,11 @@ std::vector<std::size_t> lineStartedPieces(std::string_view text, std::size_t co
     std::vector<std::size_t> starts{0};
     for (std::size_t piece = 1; piece < count; ++piece) {
         const std::size_t from = std::max(text.size() / count * piece, starts.back());
-        const void* lineBreak = std::memchr(text.data() + from, '\n', text.size() - from);
-        if (lineBreak == nullptr) {
+        const std::size_t lineBreak = text.find('\n', from);
+        if (lineBreak == std::string_view::npos) {
             break;
         }
-        const auto start =
-            static_cast<std::size_t>(static_cast<const char*>(lineBreak) - text.data()) + 1;
+        const std::size_t start = lineBreak + 1;
         if (start > starts.back()) {
             starts.push_back(start);
         }
@@ -328,8 +326,7 @@ std::vector<ElementRun> splitIntoElementRuns(std::string_view text, std::size_t 
     if (text.size() > std::numeric_limits<Offset>::max() || grain == 0) {
         return {};
     }
-    const std::vector<std::size_t> starts =
-        lineStartedPieces(text, dispatch::workerCount());
+    const std::vector<std::size_t> starts = lineStartedPieces(text, dispatch::workerCount());
     std::vector<PieceShape> pieces(starts.size() - 1);
     dispatch::concurrentPerform(pieces.size(), [&](std::size_t piece) {
         PiecePairing pairing(text, grain, pieces[piece]);

@@ -213,10 +213,6 @@ std::string Value::decodeString() const {
     return node_->get_ref<const std::string&>();
 }
 
-Date Value::decodeDate() const {
-    return context_->dates->decode(*this);
-}
-
 bool ObjectReader::contains(std::string_view key) const {
     return object_.node_->find(key) != object_.node_->end();
 }

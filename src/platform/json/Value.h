@@ -122,7 +122,6 @@ private:
     float decodeFloat() const;
     double decodeDouble() const;
     std::string decodeString() const;
-    Date decodeDate() const;
 
     // The name errors give the type: "Int64", "Float", "String".
     template <class T>
@@ -215,7 +214,7 @@ T Value::decode() const {
     } else if constexpr (std::same_as<T, std::string>) {
         return decodeString();
     } else if constexpr (std::same_as<T, Date>) {
-        return decodeDate();
+        return context_->dates->decode(*this);
     } else if constexpr (internal::isOptional<T>) {
         if (isNull()) {
             return std::nullopt;
