@@ -256,9 +256,7 @@ std::shared_ptr<OrbProjectCalendar> OrbProjectCalendar::clone() const {
     return create(start, end, singularities);
 }
 
-// A field is a day only when it is a decimal number whose day the calendar can make and
-// that lies in the document date range: an offset from a damaged file far beyond any date gives
-// no day at all rather than a wrong one.
+// An offset from a damaged file far beyond any date gives no day at all rather than a wrong one.
 void OrbProjectCalendar::readExceptionString(std::string_view singularities) {
     _dayexceptions.clear();
     _absentExceptionOffsets.clear();
@@ -277,8 +275,6 @@ void OrbProjectCalendar::readExceptionString(std::string_view singularities) {
     }
 }
 
-// Both ends are held inside the document date range first, so no date from a file can
-// make the map longer than the range plus a year at each end.
 void OrbProjectCalendar::setRange(Date a, Date b) {
     a = heldInDocumentRange(a);
     b = heldInDocumentRange(b);
