@@ -1,5 +1,7 @@
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 
+#include <utility>
+
 #include "LxOrbinDocument/Model/Project/OrbinDocumentConfig.h"
 #include "LxOrbinDocument/Model/Task/DateBaseline.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskLinks.h"
@@ -235,10 +237,7 @@ void OrbProjectTask::collapse() {
 // --- Assignments, links, baseline ---
 
 OrbTaskResources& OrbProjectTask::resources() {
-    if (hasChilds() || isMilestone()) {
-        return OrbTaskResources::empty();
-    }
-    return _resources;
+    return const_cast<OrbTaskResources&>(std::as_const(*this).resources());
 }
 
 const OrbTaskResources& OrbProjectTask::resources() const {

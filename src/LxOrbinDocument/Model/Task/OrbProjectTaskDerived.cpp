@@ -45,34 +45,6 @@ std::int64_t roundedPercent(float ratio) {
     return whole;
 }
 
-// The tasks without children below `group`, in the order a pre-order walk meets them, read in
-// place: every group's figures walk its whole subtree, and copying each child list on the way
-// cost more than the figures read from the leaves. Nothing the visit does changes the tree.
-template <class Visit>
-void forEachLeafBelow(const OrbProjectTask& group, Visit&& visit) {
-    struct Frame {
-        const OrbProjectTask::Childs* childs;
-        std::size_t next = 0;
-    };
-    if (!group.hasChilds()) {
-        return;
-    }
-    std::vector<Frame> stack{{&*group.childs()}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.childs->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const OrbProjectTask& task = *(*top.childs)[top.next++];
-        if (task.hasChilds()) {
-            stack.push_back({&*task.childs()});
-        } else {
-            visit(task);
-        }
-    }
-}
-
 // Where a group's formulas take the leaves below it from, chosen here and nowhere else: the
 // leaf figures scope open on this thread when it holds the group and its subgroups
 // (OrbLeafFiguresScope.h), else a walk of the group's subtree. Both hand on the same leaves in
@@ -96,7 +68,7 @@ public:
             }
             return;
         }
-        forEachLeafBelow(
+        leaf_figures::walkBelow(
             group_, [&add](const OrbProjectTask& leaf) { add(leaf_figures::leafFigureOf(leaf)); });
     }
 
@@ -393,7 +365,7 @@ bool OrbProjectTask::hasAssignment() const {
 std::int64_t OrbProjectTask::tobeCompletePercentage() const {
     if (hasChilds()) {
         CompletionSums sums;
-        forEachLeafBelow(*this, [&sums](const OrbProjectTask& leaf) {
+        leaf_figures::walkBelow(*this, [&sums](const OrbProjectTask& leaf) {
             sums.add(leaf.days(), leaf.tobeCompletePercentage());
         });
         return sums.result();

@@ -45,6 +45,43 @@ float leafWorkOf(const OrbProjectTask& leaf, const OrbProject* project, Days&& d
     return static_cast<float>(days()) * leaf.resources().unitsOfWorkload() * dailyHours;
 }
 
+// Walks the tasks below `group` in pre-order, reading the child lists in place (copying them
+// would cost more than the figures read from the leaves) and from an explicit stack (a tree may
+// be as deep as a file likes): `leaf(task)` for each task without children, `enter(task)` before
+// and `leave(task)` after the subtree of each task with children, `group` included. Nothing
+// the calls do may change the tree.
+struct Ignore {
+    void operator()(const OrbProjectTask&) const {}
+};
+template <class Leaf, class Enter = Ignore, class Leave = Ignore>
+void walkBelow(const OrbProjectTask& group, Leaf&& leaf, Enter&& enter = {}, Leave&& leave = {}) {
+    struct Frame {
+        const OrbProjectTask* task;
+        std::size_t next = 0;
+    };
+    if (!group.hasChilds()) {
+        return;
+    }
+    enter(group);
+    std::vector<Frame> stack{{&group}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const OrbProjectTask::Childs& childs = *top.task->childs();
+        if (top.next == childs.size()) {
+            leave(*top.task);
+            stack.pop_back();
+            continue;
+        }
+        const OrbProjectTask& task = *childs[top.next++];
+        if (task.hasChilds()) {
+            enter(task);
+            stack.push_back({&task});
+        } else {
+            leaf(task);
+        }
+    }
+}
+
 // One leaf's figures, as the group calculations read them.
 struct LeafFigure {
     std::int64_t days = 0;
