@@ -10,12 +10,6 @@
 
 namespace leaf_figures {
 
-namespace {
-
-thread_local OrbLeafFiguresScope::Figures* activeFigures = nullptr;
-
-}  // namespace
-
 // A leaf answers its stored percentages.
 LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, std::int64_t days) {
     return LeafFigure{.days = days,
@@ -27,10 +21,6 @@ LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, s
 LeafFigure leafFigureOf(const OrbProjectTask& leaf) {
     const auto project = leaf.project();
     return leafFigureOf(leaf, project.get(), workingDaysOf(leaf, project.get()));
-}
-
-OrbLeafFiguresScope::Figures* activeLeafFigures() {
-    return activeFigures;
 }
 
 }  // namespace leaf_figures

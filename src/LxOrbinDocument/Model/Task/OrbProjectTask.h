@@ -45,13 +45,10 @@ class OrbTaskSuccessors;
 // Derived values: a task with children shows the start, finish, completion, work, work
 // completion and cost calculated from the tasks below it (OrbProjectTaskDerived.cpp). They are
 // cached; after changing a tree, refresh them leaf to root
-// (`refreshCalculatablePropertiesOfTaskGroup`, the values chosen by OrbTaskGroupValues).
-// Reading a cold value of a deep tree calculates bottom-up without recursion. Each value has one
-// formula. Completion, work, work completion and cost take the leaves' figures (working days,
-// work, stored percentages) from a source chosen in one place (GroupLeaves in
-// OrbProjectTaskDerived.cpp): an OrbLeafFiguresScope open on the calling thread over this tree,
-// which read them once, or else each leaf on a walk of the subtree. Both give the same figures in
-// the same order, so a value is the same to the last bit whichever served it.
+// (`refreshCalculatablePropertiesOfTaskGroup`). Reading a cold value of a deep tree calculates
+// bottom-up without recursion. The leaves' figures come from an OrbLeafFiguresScope open on the
+// calling thread over this tree, else from a walk of the subtree: the values are the same to the
+// last bit either way.
 //
 // Numbering: outline numbers are cached on first read and kept until `refreshWbsNo()` on that
 // task (OrbProjectTaskNumbering.cpp); sequence numbers change only when a numbering operation
@@ -81,8 +78,7 @@ public:
     using Childs = std::vector<Ptr>;
     using Member = std::shared_ptr<OrbProjectMember>;
 
-    // Which groups of properties `copyProperties` takes
-    // (OrbProjectTaskPropertyCopyingCategories.h).
+    // Which groups of properties `copyProperties` takes.
     using OrbProjectTaskPropertyCopyingCategories = ::OrbProjectTaskPropertyCopyingCategories;
 
     // The dates are stored as given, without the range checks of the setters. `project` and
@@ -425,12 +421,11 @@ private:
     struct Occasional;
     // The outline number `cache` holds, built when absent; "" for the root.
     std::string outlineNumber(std::optional<std::string> Occasional::*cache) const;
-    // Whether both outline numbers are cached.
     bool holdsWbsNumbers() const;
-    // Fills the caches of `box` below this task that a read of this task's own value would
-    // fill, bottom-up, so that no reading recurses as deep as the tree.
+    // `action(box)` for each derived value `chosen` names; nothing without children.
     template <class Action>
     void forEachChosenBox(OrbTaskGroupValues chosen, Action&& action);
+    // Calculates bottom-up the values of `box` below this task that reading its own would.
     template <class Box>
     void warmChildren(Box OrbProjectTask::*box) const;
 

@@ -52,7 +52,7 @@ std::int64_t roundedPercent(float ratio) {
 class GroupLeaves {
 public:
     explicit GroupLeaves(const OrbProjectTask& group)
-        : group_(group), read_(leaf_figures::activeLeafFigures()) {
+        : group_(group), read_(leaf_figures::activeFigures) {
         if (read_ != nullptr && !read_->holds(group)) {
             read_ = nullptr;
         }
@@ -174,8 +174,7 @@ float leafLaborCostOf(const OrbProjectTask& leaf, Work&& work) {
 
 // A group's start, finish, work and cost read the same value of its children, and a cold child
 // would calculate its own first: read plainly, a tree as deep as a file likes would recurse as
-// deep. The same calculations run here bottom-up from an explicit stack, for exactly the tasks
-// whose value such a read would calculate, so the results and the caches are the same.
+// deep. Running exactly those calculations bottom-up leaves the same results and caches.
 template <class Box>
 void OrbProjectTask::warmChildren(Box OrbProjectTask::*box) const {
     struct Frame {
@@ -203,7 +202,6 @@ void OrbProjectTask::warmChildren(Box OrbProjectTask::*box) const {
 
 // --- Refresh ---
 
-// The six boxes in the order of OrbTaskGroupValues.
 template <class Action>
 void OrbProjectTask::forEachChosenBox(OrbTaskGroupValues chosen, Action&& action) {
     if (!hasChilds()) {

@@ -96,7 +96,7 @@ LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, s
 LeafFigure leafFigureOf(const OrbProjectTask& leaf);
 
 // The scope open on this thread, if any.
-OrbLeafFiguresScope::Figures* activeLeafFigures();
+inline thread_local OrbLeafFiguresScope::Figures* activeFigures = nullptr;
 
 }  // namespace leaf_figures
 
