@@ -94,30 +94,6 @@ void OrbProjectTask::setTaskType(OrbProjectTaskType type) {
     }
 }
 
-bool OrbProjectTask::isMilestone() const {
-    return _innerType == ProjectTaskInnerType::milestone;
-}
-
-bool OrbProjectTask::isGroupTask() const {
-    return _innerType == ProjectTaskInnerType::common && hasChilds();
-}
-
-bool OrbProjectTask::isSingleTask() const {
-    return _innerType == ProjectTaskInnerType::common && !hasChilds();
-}
-
-bool OrbProjectTask::isSubProjectTask() const {
-    return _innerType == ProjectTaskInnerType::project && parent();
-}
-
-bool OrbProjectTask::isMainProjectTask() const {
-    return !parent();
-}
-
-bool OrbProjectTask::isMainOrSubProjectTask() const {
-    return _innerType == ProjectTaskInnerType::project || !parent();
-}
-
 // --- Stored values ---
 
 platform::Date OrbProjectTask::start() const {

@@ -140,13 +140,17 @@ public:
     ProjectTaskInnerType innerType() const { return _innerType; }
     void setInnerType(ProjectTaskInnerType innerType) { _innerType = innerType; }
 
-    bool isMilestone() const;
-    bool isGroupTask() const;
-    bool isSingleTask() const;
-    bool isSubProjectTask() const;
+    bool isMilestone() const { return _innerType == ProjectTaskInnerType::milestone; }
+    bool isGroupTask() const { return _innerType == ProjectTaskInnerType::common && hasChilds(); }
+    bool isSingleTask() const { return _innerType == ProjectTaskInnerType::common && !hasChilds(); }
+    bool isSubProjectTask() const {
+        return _innerType == ProjectTaskInnerType::project && parent();
+    }
     // No parent; the inner type is not consulted.
-    bool isMainProjectTask() const;
-    bool isMainOrSubProjectTask() const;
+    bool isMainProjectTask() const { return !parent(); }
+    bool isMainOrSubProjectTask() const {
+        return _innerType == ProjectTaskInnerType::project || !parent();
+    }
 
     // --- Stored values ---
 

@@ -177,14 +177,6 @@ OrbTaskLinks::OrbTaskLinks(OrbProjectTask& task)
 
 OrbTaskLinks::~OrbTaskLinks() = default;
 
-OrbTaskPredecessors* OrbTaskLinks::predecessors() {
-    return _predecessors.isEmpty() ? nullptr : &_predecessors;
-}
-
-OrbTaskSuccessors* OrbTaskLinks::successors() {
-    return _successors.isEmpty() ? nullptr : &_successors;
-}
-
 void OrbTaskLinks::addPredecessor(const Task& predecessor) {
     OrbTaskLinks& other = predecessor->links();
     if (!other._successors.contains(_task)) {
@@ -258,18 +250,6 @@ void OrbTaskLinks::restore() {
 
 bool OrbTaskLinks::isBackupEmpty() const {
     return !_backup || (_backup->predecessors.empty() && _backup->successors.empty());
-}
-
-bool OrbTaskLinks::isEmpty() const {
-    return isPredecessEmpty() && isSuccessEmpty();
-}
-
-bool OrbTaskLinks::isPredecessEmpty() const {
-    return _predecessors.isEmpty();
-}
-
-bool OrbTaskLinks::isSuccessEmpty() const {
-    return _successors.isEmpty();
 }
 
 std::int64_t OrbTaskLinks::predecessorCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -125,15 +126,10 @@ struct OrbLeafFiguresScope::Figures {
 
     // Whether the scope read the tree of `group`: the group and its group children have runs.
     bool holds(const OrbProjectTask& group) const {
-        if (!runs.contains(&group)) {
-            return false;
-        }
-        for (const auto& child : *group.childs()) {
-            if (child->hasChilds() && !runs.contains(child.get())) {
-                return false;
-            }
-        }
-        return true;
+        return runs.contains(&group) &&
+               std::ranges::all_of(*group.childs(), [this](const OrbProjectTask::Ptr& child) {
+                   return !child->hasChilds() || runs.contains(child.get());
+               });
     }
 
     // The run of leaves below `group`, a group the scope holds or one of its group children.
