@@ -132,17 +132,9 @@ std::int64_t OrbProjectTask::completePercentage() const {
     return hasChilds() ? _completedPercentage.value(*this) : _completedPercentage.storedValue;
 }
 
-void OrbProjectTask::setCompletedPercentage(std::int64_t percentage) {
-    _completedPercentage.storedValue = percentage;
-}
-
 std::int64_t OrbProjectTask::workCompletePercentage() const {
     return hasChilds() ? _workCompletedPercentage.value(*this)
                        : _workCompletedPercentage.storedValue;
-}
-
-void OrbProjectTask::setWorkCompletedPercentage(std::int64_t percentage) {
-    _workCompletedPercentage.storedValue = percentage;
 }
 
 void OrbProjectTask::setWork(OrbTaskWork work) {
@@ -247,10 +239,6 @@ const std::shared_ptr<DateBaseline>& OrbProjectTask::dateBaseline() const {
 
 const DateBaseline* OrbProjectTask::madeDateBaseline() const {
     return _occasional ? _occasional->dateBaseline.get() : nullptr;
-}
-
-bool OrbProjectTask::allowLink() const {
-    return !isGroupTask();
 }
 
 OrbTaskPredecessors* OrbProjectTask::getPredecessors() const {

@@ -171,9 +171,13 @@ public:
 
     // Percentages: the derived value with children, else the stored one; stored unchecked.
     std::int64_t completePercentage() const;
-    void setCompletedPercentage(std::int64_t percentage);
+    void setCompletedPercentage(std::int64_t percentage) {
+        _completedPercentage.storedValue = percentage;
+    }
     std::int64_t workCompletePercentage() const;
-    void setWorkCompletedPercentage(std::int64_t percentage);
+    void setWorkCompletedPercentage(std::int64_t percentage) {
+        _workCompletedPercentage.storedValue = percentage;
+    }
 
     // The stored work setting; the setter is ignored on a task with children.
     const OrbTaskWork& workData() const { return _work.storedValue; }
@@ -241,7 +245,7 @@ public:
     const DateBaseline* madeDateBaseline() const;
 
     // The link-node interface: a group task (common, with children) takes no part in links.
-    bool allowLink() const;
+    bool allowLink() const { return !isGroupTask(); }
     OrbTaskPredecessors* getPredecessors() const;
     OrbTaskSuccessors* getSuccessors() const;
 
