@@ -54,10 +54,6 @@ class OrbTaskSuccessors;
 // task (OrbProjectTaskNumbering.cpp); sequence numbers change only when a numbering operation
 // runs.
 //
-// Copying: `copyProperties` copies chosen groups of properties onto another task, sharing the
-// member objects; the clones make a copy for another project, members looked up there by id
-// (OrbProjectTaskCopying.cpp).
-//
 // Equality and hashing use the id alone. Made by `create()`, never copied or moved. The task
 // throws nothing. No lock: a task is used by one thread at a time, the thread that owns its
 // project, with one exception. While a project is made from a document, the mapper makes and

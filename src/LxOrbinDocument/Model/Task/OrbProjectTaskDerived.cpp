@@ -46,9 +46,8 @@ std::int64_t roundedPercent(float ratio) {
 }
 
 // Where a group's formulas take the leaves below it from, chosen here and nowhere else: the
-// leaf figures scope open on this thread when it holds the group and its subgroups
-// (OrbLeafFiguresScope.h), else a walk of the group's subtree. Both hand on the same leaves in
-// the same order with the same figures, so each formula gives the same bits either way.
+// leaf figures scope open on this thread when it holds the group and its subgroups, else a walk
+// of the group's subtree. Both hand on the same leaves, figures and order: the same bits.
 class GroupLeaves {
 public:
     explicit GroupLeaves(const OrbProjectTask& group)

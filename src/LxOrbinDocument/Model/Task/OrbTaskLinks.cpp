@@ -23,6 +23,7 @@ std::vector<Task> linkedOn(const OrbProjectTask& task, Direction direction) {
     return side ? side->links().value_or(std::vector<Task>{}) : std::vector<Task>{};
 }
 
+// Whether a task linked on `side` has that id.
 bool linksId(const OrbLinkCollection& side, std::int64_t taskId) {
     const auto linked = side.links();
     return linked && std::ranges::any_of(
