@@ -36,8 +36,6 @@ OrbProject::OrbProject(std::string uid, std::string name, std::optional<std::str
 
 OrbProject::~OrbProject() = default;
 
-// Written so that a value that is not a number fails both comparisons and is kept, as the
-// document may carry one and reads it back unchanged.
 void OrbProject::setDefaultCostRate(float defaultCostRate) {
     _defaultCostRate = defaultCostRate < 0.0f ? kDefaultCostRate : defaultCostRate;
 }
@@ -47,10 +45,6 @@ void OrbProject::setDailyWorkingHours(float dailyWorkingHours) {
     _dailyWorkingHours = outside ? kDefaultDailyWorkingHours : dailyWorkingHours;
 }
 
-// --- Tree, calendar and registry ---
-
-// The root is made only when asked for, as the project's own; a const project makes it too,
-// since every reader of a project sees a tree.
 const Task& OrbProject::root() const {
     if (!_root) {
         const platform::Date start = today();
@@ -67,14 +61,6 @@ const std::shared_ptr<OrbProjectCalendar>& OrbProject::calendar() const {
         _calendar = OrbProjectCalendar::create(start, finish, "");
     }
     return _calendar;
-}
-
-void OrbProject::initializeCalendar(std::shared_ptr<OrbProjectCalendar> with) {
-    _calendar = std::move(with);
-}
-
-Task OrbProject::findTask(std::int64_t taskId) const {
-    return _taskDict.find(taskId);
 }
 
 void OrbProject::registerTask(const Task& task) {
@@ -118,15 +104,10 @@ std::int64_t OrbProject::createNewTaskId() {
 }
 
 bool OrbProject::isMemberBeAssignedToAnyTask(std::int64_t memberId) const {
-    if (!_root) {
-        return false;
-    }
-    return static_cast<bool>(lx::treeSearch(_root, false, [memberId](const Task& task) {
-        return task->resources().isMemberIncluded(memberId);
-    }));
+    return _root && lx::treeSearch(_root, false, [memberId](const Task& task) {
+               return task->resources().isMemberIncluded(memberId);
+           });
 }
-
-// --- Child editing ---
 
 void OrbProject::addChild(const Task& parentTask, const Task& childTask) {
     if (parentTask->addChild(childTask)) {

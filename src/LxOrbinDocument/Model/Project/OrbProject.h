@@ -118,10 +118,12 @@ public:
     // made for it), else from today, with no exception days.
     const std::shared_ptr<OrbProjectCalendar>& calendar() const;
     // Requires: `calendar` is not null.
-    void initializeCalendar(std::shared_ptr<OrbProjectCalendar> with);
+    void initializeCalendar(std::shared_ptr<OrbProjectCalendar> with) {
+        _calendar = std::move(with);
+    }
 
     std::int64_t taskCount() const { return static_cast<std::int64_t>(_taskDict.size()); }
-    Task findTask(std::int64_t taskId) const;
+    Task findTask(std::int64_t taskId) const { return _taskDict.find(taskId); }
     // The registry's entry for the task's id becomes `task`.
     void registerTask(const Task& task);
     // Makes room in the registry for the ids below `endId` ahead of registering them one by one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <limits>
+#include <tuple>
 
 #include "LxOrbinDocument/Model/Project/OrbinDocumentConfig.h"
 #include "platform/foundation/Calendar.h"
@@ -51,6 +52,46 @@ std::optional<Date> neighbourDay(Date day, std::int64_t step) {
     }
     const Date neighbour = lx::toDayOnly(*moved);
     return neighbour == day ? std::nullopt : std::optional(neighbour);
+}
+
+// The map position of `instant`'s day, by binary search over the first instants of the map's
+// days: the questions asked once per task and per day need no calendar arithmetic.
+std::optional<std::size_t> indexIn(const std::vector<Date>& dayStarts,
+                                   const std::vector<OrbProjectCalendar::DayMapItem>& mappings,
+                                   Date instant) {
+    if (dayStarts.empty() || !(dayStarts.front() <= instant && instant < dayStarts.back())) {
+        return std::nullopt;
+    }
+    const auto after = std::upper_bound(dayStarts.begin(), dayStarts.end(), instant);
+    const auto index = static_cast<std::size_t>(after - dayStarts.begin()) - 1;
+    return index < mappings.size() ? std::optional(index) : std::nullopt;
+}
+
+// The working days between the days of two dates in the map; 0 when a date lies outside the
+// document date range, none when one lies outside the map.
+std::optional<std::int64_t> workingDaysIn(
+    const std::vector<Date>& dayStarts, const std::vector<OrbProjectCalendar::DayMapItem>& mappings,
+    Date start, Date finish) {
+    if (!documentRange().contains(start) || !documentRange().contains(finish)) {
+        return 0;
+    }
+    const auto first = indexIn(dayStarts, mappings, start);
+    const auto last = indexIn(dayStarts, mappings, finish);
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return mappings[*last].workingDayIndex - mappings[*first].workingDayIndex;
+}
+
+// The local day `offset` calendar dates after 2000-01-01, made from its date's fields (day
+// 1 + offset of January 2000, carried over) as the writing counts dates. Adding days instead
+// would land one date further in a zone that skipped a day on the way (Pacific/Apia's
+// 2011-12-30), and every save would move the day on by one more.
+std::optional<Date> dayAtOffset(std::int64_t offset) {
+    if (offset == std::numeric_limits<std::int64_t>::max()) {
+        return std::nullopt;
+    }
+    return lx::create(2000, 1, offset + 1, platform::Calendar::gregorian());
 }
 
 }  // namespace
@@ -183,19 +224,15 @@ Date OrbProjectCalendar::getFinishDateFromStartDateByWorkingDays(Date start,
         if (workingdays < 1) {
             return start;
         }
-        const auto first = indexHolding(start);
+        const auto first = indexIn(_dayStarts, _mappings, start);
         if (!first) {
             return start + LxDays(workingdays);
         }
-        const std::int64_t base = _mappings[*first].workingDayIndex;
-        std::int64_t offset = workingdays;
-        for (std::size_t index = *first + 1; index < _mappings.size(); ++index) {
-            if (_mappings[index].workingDayIndex - base >= workingdays) {
-                offset = static_cast<std::int64_t>(index - *first);
-                break;
-            }
-        }
-        return start + LxDays(offset);
+        const auto from = _mappings.begin() + static_cast<std::ptrdiff_t>(*first);
+        const auto reached = std::find_if(from + 1, _mappings.end(), [&](const DayMapItem& item) {
+            return item.workingDayIndex - from->workingDayIndex >= workingdays;
+        });
+        return start + LxDays(reached == _mappings.end() ? workingdays : reached - from);
     });
 }
 
@@ -214,26 +251,15 @@ std::optional<std::string> OrbProjectCalendar::rowData() const {
 }
 
 std::shared_ptr<OrbProjectCalendar> OrbProjectCalendar::clone() const {
-    struct Source {
-        Date start;
-        Date end;
-        std::string singularities;
-    };
-    const Source source = _lock.sync([this] {
-        return Source{_start, _end, exceptionString().value_or("")};
-    });
-    return create(source.start, source.end, source.singularities);
+    const auto [start, end, singularities] =
+        _lock.sync([this] { return std::tuple(_start, _end, exceptionString().value_or("")); });
+    return create(start, end, singularities);
 }
 
-// A field is a day only when it is a decimal number whose day the calendar can make and
-// that lies in the document date range: an offset from a damaged file far beyond any date gives
-// no day at all rather than a wrong one.
+// An offset from a damaged file far beyond any date gives no day at all rather than a wrong one.
 void OrbProjectCalendar::readExceptionString(std::string_view singularities) {
     _dayexceptions.clear();
     _absentExceptionOffsets.clear();
-    if (lx::isBlank(singularities)) {
-        return;
-    }
     for (const std::string& field : lx::splitted(singularities, ";")) {
         const auto offset = lx::parseInt(field);
         const auto day = offset ? dayAtOffset(*offset) : std::nullopt;
@@ -249,8 +275,6 @@ void OrbProjectCalendar::readExceptionString(std::string_view singularities) {
     }
 }
 
-// Both ends are held inside the document date range first, so no date from a file can
-// make the map longer than the range plus a year at each end.
 void OrbProjectCalendar::setRange(Date a, Date b) {
     a = heldInDocumentRange(a);
     b = heldInDocumentRange(b);
@@ -282,61 +306,28 @@ void OrbProjectCalendar::rebuild() {
         _dayStarts.push_back(*day);
     }
     for (const Date exception : _dayexceptions) {
-        if (const auto index = indexHolding(exception)) {
+        if (const auto index = indexIn(_dayStarts, _mappings, exception)) {
             _mappings[*index].isWorkingDay = !_mappings[*index].isWorkingDay;
         }
     }
     std::int64_t workingDaysBefore = 0;
     for (DayMapItem& item : _mappings) {
         item.workingDayIndex = workingDaysBefore;
-        if (item.isWorkingDay) {
-            ++workingDaysBefore;
-        }
+        workingDaysBefore += item.isWorkingDay ? 1 : 0;
     }
-}
-
-// Binary search over the first instants of the map's days: the questions asked once per task
-// and per day need no calendar arithmetic.
-std::optional<std::size_t> OrbProjectCalendar::indexIn(const std::vector<Date>& dayStarts,
-                                                       const std::vector<DayMapItem>& mappings,
-                                                       Date instant) {
-    if (dayStarts.empty() || !(dayStarts.front() <= instant && instant < dayStarts.back())) {
-        return std::nullopt;
-    }
-    const auto after = std::upper_bound(dayStarts.begin(), dayStarts.end(), instant);
-    const auto index = static_cast<std::size_t>(after - dayStarts.begin()) - 1;
-    return index < mappings.size() ? std::optional(index) : std::nullopt;
-}
-
-std::optional<std::int64_t> OrbProjectCalendar::workingDaysIn(
-    const std::vector<Date>& dayStarts, const std::vector<DayMapItem>& mappings, Date start,
-    Date finish) {
-    if (!documentRange().contains(start) || !documentRange().contains(finish)) {
-        return 0;
-    }
-    const auto first = indexIn(dayStarts, mappings, start);
-    const auto last = indexIn(dayStarts, mappings, finish);
-    if (!first || !last) {
-        return std::nullopt;
-    }
-    return mappings[*last].workingDayIndex - mappings[*first].workingDayIndex;
 }
 
 // The status a map over this day would give it, for days the map is never widened to.
 bool OrbProjectCalendar::statusOutsideMap(Date day) const {
-    bool working = !lx::isWeekend(day);
-    for (const Date exception : _dayexceptions) {
-        if (lx::isSameDay(exception, day)) {
-            working = !working;
-        }
-    }
-    return working;
+    const std::int64_t flips =
+        lx::count(_dayexceptions, [day](Date exception) { return lx::isSameDay(exception, day); });
+    return lx::isWeekend(day) == (flips % 2 == 1);
 }
 
 // Widening stays inside the document date range: a date far beyond it would otherwise grow the
 // map to millions of days.
 bool OrbProjectCalendar::workingDay(Date date) {
-    auto index = indexHolding(date);
+    auto index = indexIn(_dayStarts, _mappings, date);
     if (index) {
         return _mappings[*index].isWorkingDay;
     }
@@ -349,7 +340,7 @@ bool OrbProjectCalendar::workingDay(Date date) {
         } else {
             setRange(_start, day);
         }
-        index = indexHolding(day);
+        index = indexIn(_dayStarts, _mappings, day);
     }
     return index ? _mappings[*index].isWorkingDay : statusOutsideMap(day);
 }
@@ -374,17 +365,6 @@ Date OrbProjectCalendar::walkToWorkingDay(Date day, std::int64_t step) {
         day = *next;
     }
     return day;
-}
-
-// The local day `offset` calendar dates after 2000-01-01, made from its date's fields (day
-// 1 + offset of January 2000, carried over) as the writing counts dates. Adding days instead
-// would land one date further in a zone that skipped a day on the way (Pacific/Apia's
-// 2011-12-30), and every save would move the day on by one more.
-std::optional<Date> OrbProjectCalendar::dayAtOffset(std::int64_t offset) {
-    if (offset == std::numeric_limits<std::int64_t>::max()) {
-        return std::nullopt;
-    }
-    return lx::create(2000, 1, offset + 1, platform::Calendar::gregorian());
 }
 
 // Whole local days, so an exception day before 2000 that carries a time of day is still
@@ -412,10 +392,7 @@ std::optional<std::string> OrbProjectCalendar::exceptionString() const {
     }
     std::string text;
     for (const std::int64_t offset : offsets) {
-        if (!text.empty()) {
-            text += ';';
-        }
-        text += lx::toString(offset);
+        text += (text.empty() ? "" : ";") + lx::toString(offset);
     }
     return text;
 }

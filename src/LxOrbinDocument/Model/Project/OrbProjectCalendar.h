@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -143,22 +142,10 @@ private:
     void readExceptionString(std::string_view singularities);
     void setRange(platform::Date a, platform::Date b);
     void rebuild();
-    std::optional<std::size_t> indexHolding(platform::Date instant) const {
-        return indexIn(_dayStarts, _mappings, instant);
-    }
-    static std::optional<std::size_t> indexIn(const std::vector<platform::Date>& dayStarts,
-                                              const std::vector<DayMapItem>& mappings,
-                                              platform::Date instant);
-    // The working days between the days of two dates in the map; 0 when a date lies outside
-    // the document date range, none when one lies outside the map.
-    static std::optional<std::int64_t> workingDaysIn(const std::vector<platform::Date>& dayStarts,
-                                                     const std::vector<DayMapItem>& mappings,
-                                                     platform::Date start, platform::Date finish);
     bool statusOutsideMap(platform::Date day) const;
     bool workingDay(platform::Date date);
     std::int64_t workingDaysBetween(platform::Date start, platform::Date finish);
     platform::Date walkToWorkingDay(platform::Date date, std::int64_t step);
-    static std::optional<platform::Date> dayAtOffset(std::int64_t offset);
     std::int64_t offsetFromEpoch(platform::Date date) const;
     std::optional<std::string> exceptionString() const;
 

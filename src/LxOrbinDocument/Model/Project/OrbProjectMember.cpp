@@ -31,9 +31,6 @@ OrbProjectMember::OrbProjectMember(std::int64_t id, std::string name,
 void OrbProjectMember::updateName(std::string name) {
     _name = std::move(name);
     _initialsName.clear();
-    if (_name.empty()) {
-        return;
-    }
     for (const std::string& word : lx::splitted(_name, " ")) {
         if (!lx::isBlank(word)) {
             _initialsName += platform::lowercased(lx::subscript(word, 0));

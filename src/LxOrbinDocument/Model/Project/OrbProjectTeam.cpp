@@ -11,10 +11,6 @@ std::shared_ptr<OrbProjectTeam> OrbProjectTeam::create() {
     return std::shared_ptr<OrbProjectTeam>(new OrbProjectTeam());
 }
 
-void OrbProjectTeam::initByMembers(const std::vector<MemberPtr>& OrbProjectMembers) {
-    replaceMembers(OrbProjectMembers);
-}
-
 void OrbProjectTeam::replaceMembers(const std::vector<MemberPtr>& members) {
     _lock.sync([this, &members] { install(members); });
 }
@@ -25,10 +21,6 @@ std::vector<MemberPtr> OrbProjectTeam::members() const {
 
 void OrbProjectTeam::readMembers(std::vector<MemberPtr>& into) const {
     _lock.sync([this, &into] { into = _members; });
-}
-
-MemberPtr OrbProjectTeam::get(std::int64_t memberId) const {
-    return findMember(memberId);
 }
 
 MemberPtr OrbProjectTeam::findMember(std::int64_t memberId) const {
@@ -67,10 +59,13 @@ void OrbProjectTeam::clear() {
 
 void OrbProjectTeam::remove(std::int64_t memberId) {
     _lock.sync([this, memberId] {
-        if (lx::removeFirst(_members, [memberId](const MemberPtr& member) {
-                return member->id() == memberId;
-            })) {
-            reindex(memberId);
+        const auto hasId = [memberId](const MemberPtr& member) { return member->id() == memberId; };
+        if (lx::removeFirst(_members, hasId)) {
+            if (const auto last = lx::firstReservedBy(_members, hasId)) {
+                lastMemberById_[memberId] = *last;
+            } else {
+                lastMemberById_.erase(memberId);
+            }
         }
         updateIdSeedUnlocked();
     });
@@ -84,8 +79,6 @@ bool OrbProjectTeam::isMemberNameExist(std::string_view memberName) const {
     });
 }
 
-// Read under the lock like every other operation: another thread may be replacing the members
-// at the same time.
 bool OrbProjectTeam::isMemberEmailExist(std::string_view memberEmail) const {
     return _lock.sync([this, memberEmail] {
         return lx::any(_members, [memberEmail](const MemberPtr& member) {
@@ -123,16 +116,6 @@ void OrbProjectTeam::install(const std::vector<MemberPtr>& members) {
         lastMemberById_[member->id()] = member;
     }
     updateIdSeedUnlocked();
-}
-
-void OrbProjectTeam::reindex(std::int64_t memberId) {
-    const auto last = lx::firstReservedBy(
-        _members, [memberId](const MemberPtr& member) { return member->id() == memberId; });
-    if (last) {
-        lastMemberById_[memberId] = *last;
-    } else {
-        lastMemberById_.erase(memberId);
-    }
 }
 
 // An id from a file may be the largest integer; the seed then stays there instead of

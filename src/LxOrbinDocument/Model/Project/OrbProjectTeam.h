@@ -34,7 +34,9 @@ public:
 
     // Both make `members` the team, the same objects in their order, and set the id seed to the
     // largest id + 1 (1 for none).
-    void initByMembers(const std::vector<std::shared_ptr<OrbProjectMember>>& OrbProjectMembers);
+    void initByMembers(const std::vector<std::shared_ptr<OrbProjectMember>>& members) {
+        replaceMembers(members);
+    }
     void replaceMembers(const std::vector<std::shared_ptr<OrbProjectMember>>& members);
 
     // The members in order (the same objects).
@@ -42,7 +44,9 @@ public:
     void readMembers(std::vector<std::shared_ptr<OrbProjectMember>>& into) const;
 
     // The last member with that id; null when there is none. A map look-up, cheap in loops.
-    std::shared_ptr<OrbProjectMember> get(std::int64_t memberId) const;
+    std::shared_ptr<OrbProjectMember> get(std::int64_t memberId) const {
+        return findMember(memberId);
+    }
     std::shared_ptr<OrbProjectMember> findMember(std::int64_t memberId) const;
 
     // Appends a new member whose id is the seed, and raises the seed by one.
@@ -82,7 +86,6 @@ private:
 
     // Everything below runs inside `_lock` and never takes it.
     void install(const std::vector<std::shared_ptr<OrbProjectMember>>& members);
-    void reindex(std::int64_t memberId);
     void updateIdSeedUnlocked();
 
     std::vector<std::shared_ptr<OrbProjectMember>> _members;

@@ -22,34 +22,18 @@ OrbTaskRegistry::Task OrbTaskRegistry::find(std::int64_t id) const {
 }
 
 void OrbTaskRegistry::set(std::int64_t id, const Task& task) {
-    if (isDense(id) || widenFor(id)) {
-        Task& slot = _dense[static_cast<std::size_t>(id)];
-        if (!slot) {
-            ++_count;
-        }
-        slot = task;
-        return;
-    }
-    if (_sparse.insert_or_assign(id, task).second) {
-        ++_count;
-    }
+    const bool added = isDense(id) || widenFor(id)
+                           ? !std::exchange(_dense[static_cast<std::size_t>(id)], task)
+                           : _sparse.insert_or_assign(id, task).second;
+    _count += added ? 1 : 0;
 }
 
 bool OrbTaskRegistry::erase(std::int64_t id) {
-    if (isDense(id)) {
-        Task& slot = _dense[static_cast<std::size_t>(id)];
-        if (!slot) {
-            return false;
-        }
-        slot.reset();
-        --_count;
-        return true;
-    }
-    if (_sparse.erase(id) == 0) {
-        return false;
-    }
-    --_count;
-    return true;
+    const bool erased =
+        isDense(id) ? std::exchange(_dense[static_cast<std::size_t>(id)], nullptr) != nullptr
+                    : _sparse.erase(id) > 0;
+    _count -= erased ? 1 : 0;
+    return erased;
 }
 
 // The vector at least doubles when it widens, so ids handed out one after another widen it a

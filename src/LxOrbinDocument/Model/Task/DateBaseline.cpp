@@ -13,10 +13,7 @@ std::shared_ptr<DateBaseline> DateBaseline::create(std::weak_ptr<const OrbProjec
 DateBaseline::DateBaseline(std::weak_ptr<const OrbProjectTask> task) : _task(std::move(task)) {}
 
 std::optional<platform::Date> DateBaseline::finishForDisplay() const {
-    if (!_finish) {
-        return std::nullopt;
-    }
-    return *_finish - LxSeconds(1);
+    return _finish ? std::optional(*_finish - LxSeconds(1)) : std::nullopt;
 }
 
 void DateBaseline::change(platform::Date start, platform::Date finish) {

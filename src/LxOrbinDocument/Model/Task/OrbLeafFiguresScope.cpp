@@ -10,12 +10,6 @@
 
 namespace leaf_figures {
 
-namespace {
-
-thread_local OrbLeafFiguresScope::Figures* activeFigures = nullptr;
-
-}  // namespace
-
 // A leaf answers its stored percentages.
 LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, std::int64_t days) {
     return LeafFigure{.days = days,
@@ -29,10 +23,6 @@ LeafFigure leafFigureOf(const OrbProjectTask& leaf) {
     return leafFigureOf(leaf, project.get(), workingDaysOf(leaf, project.get()));
 }
 
-OrbLeafFiguresScope::Figures* activeLeafFigures() {
-    return activeFigures;
-}
-
 }  // namespace leaf_figures
 
 using leaf_figures::activeFigures;
@@ -40,31 +30,15 @@ using leaf_figures::LeafFigure;
 
 OrbLeafFiguresScope::OrbLeafFiguresScope(const OrbProjectTask& root)
     : root_(root), figures_(std::make_unique<Figures>()), outer_(activeFigures) {
-    struct Frame {
-        const OrbProjectTask* group;
-        std::size_t next = 0;
-        std::size_t firstLeaf;
-    };
-    std::vector<Frame> stack;
-    if (root.hasChilds()) {
-        stack.push_back({&root, 0, 0});
-    }
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const OrbProjectTask::Childs& childs = *top.group->childs();
-        if (top.next == childs.size()) {
-            figures_->runs.insert_or_assign(top.group,
-                                            Figures::Run{top.firstLeaf, figures_->leaves.size()});
-            stack.pop_back();
-            continue;
-        }
-        const OrbProjectTask& child = *childs[top.next++];
-        if (child.hasChilds()) {
-            stack.push_back({&child, 0, figures_->leaves.size()});
-        } else {
-            figures_->leaves.push_back(&child);
-        }
-    }
+    std::vector<std::size_t> firstLeaves;
+    leaf_figures::walkBelow(
+        root, [this](const OrbProjectTask& leaf) { figures_->leaves.push_back(&leaf); },
+        [&](const OrbProjectTask&) { firstLeaves.push_back(figures_->leaves.size()); },
+        [&](const OrbProjectTask& group) {
+            figures_->runs.insert_or_assign(
+                &group, Figures::Run{firstLeaves.back(), figures_->leaves.size()});
+            firstLeaves.pop_back();
+        });
     figures_->figures.resize(figures_->leaves.size());
     activeFigures = figures_.get();
 }

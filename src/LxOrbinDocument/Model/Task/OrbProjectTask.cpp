@@ -1,5 +1,7 @@
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 
+#include <utility>
+
 #include "LxOrbinDocument/Model/Project/OrbinDocumentConfig.h"
 #include "LxOrbinDocument/Model/Task/DateBaseline.h"
 #include "LxOrbinDocument/Model/Task/OrbTaskLinks.h"
@@ -92,30 +94,6 @@ void OrbProjectTask::setTaskType(OrbProjectTaskType type) {
     }
 }
 
-bool OrbProjectTask::isMilestone() const {
-    return _innerType == ProjectTaskInnerType::milestone;
-}
-
-bool OrbProjectTask::isGroupTask() const {
-    return _innerType == ProjectTaskInnerType::common && hasChilds();
-}
-
-bool OrbProjectTask::isSingleTask() const {
-    return _innerType == ProjectTaskInnerType::common && !hasChilds();
-}
-
-bool OrbProjectTask::isSubProjectTask() const {
-    return _innerType == ProjectTaskInnerType::project && parent();
-}
-
-bool OrbProjectTask::isMainProjectTask() const {
-    return !parent();
-}
-
-bool OrbProjectTask::isMainOrSubProjectTask() const {
-    return _innerType == ProjectTaskInnerType::project || !parent();
-}
-
 // --- Stored values ---
 
 platform::Date OrbProjectTask::start() const {
@@ -154,17 +132,9 @@ std::int64_t OrbProjectTask::completePercentage() const {
     return hasChilds() ? _completedPercentage.value(*this) : _completedPercentage.storedValue;
 }
 
-void OrbProjectTask::setCompletedPercentage(std::int64_t percentage) {
-    _completedPercentage.storedValue = percentage;
-}
-
 std::int64_t OrbProjectTask::workCompletePercentage() const {
     return hasChilds() ? _workCompletedPercentage.value(*this)
                        : _workCompletedPercentage.storedValue;
-}
-
-void OrbProjectTask::setWorkCompletedPercentage(std::int64_t percentage) {
-    _workCompletedPercentage.storedValue = percentage;
 }
 
 void OrbProjectTask::setWork(OrbTaskWork work) {
@@ -235,10 +205,7 @@ void OrbProjectTask::collapse() {
 // --- Assignments, links, baseline ---
 
 OrbTaskResources& OrbProjectTask::resources() {
-    if (hasChilds() || isMilestone()) {
-        return OrbTaskResources::empty();
-    }
-    return _resources;
+    return const_cast<OrbTaskResources&>(std::as_const(*this).resources());
 }
 
 const OrbTaskResources& OrbProjectTask::resources() const {
@@ -272,10 +239,6 @@ const std::shared_ptr<DateBaseline>& OrbProjectTask::dateBaseline() const {
 
 const DateBaseline* OrbProjectTask::madeDateBaseline() const {
     return _occasional ? _occasional->dateBaseline.get() : nullptr;
-}
-
-bool OrbProjectTask::allowLink() const {
-    return !isGroupTask();
 }
 
 OrbTaskPredecessors* OrbProjectTask::getPredecessors() const {

@@ -45,21 +45,14 @@ class OrbTaskSuccessors;
 // Derived values: a task with children shows the start, finish, completion, work, work
 // completion and cost calculated from the tasks below it (OrbProjectTaskDerived.cpp). They are
 // cached; after changing a tree, refresh them leaf to root
-// (`refreshCalculatablePropertiesOfTaskGroup`, the values chosen by OrbTaskGroupValues).
-// Reading a cold value of a deep tree calculates bottom-up without recursion. Each value has one
-// formula. Completion, work, work completion and cost take the leaves' figures (working days,
-// work, stored percentages) from a source chosen in one place (GroupLeaves in
-// OrbProjectTaskDerived.cpp): an OrbLeafFiguresScope open on the calling thread over this tree,
-// which read them once, or else each leaf on a walk of the subtree. Both give the same figures in
-// the same order, so a value is the same to the last bit whichever served it.
+// (`refreshCalculatablePropertiesOfTaskGroup`). Reading a cold value of a deep tree calculates
+// bottom-up without recursion. The leaves' figures come from an OrbLeafFiguresScope open on the
+// calling thread over this tree, else from a walk of the subtree: the values are the same to the
+// last bit either way.
 //
 // Numbering: outline numbers are cached on first read and kept until `refreshWbsNo()` on that
 // task (OrbProjectTaskNumbering.cpp); sequence numbers change only when a numbering operation
 // runs.
-//
-// Copying: `copyProperties` copies chosen groups of properties onto another task, sharing the
-// member objects; the clones make a copy for another project, members looked up there by id
-// (OrbProjectTaskCopying.cpp).
 //
 // Equality and hashing use the id alone. Made by `create()`, never copied or moved. The task
 // throws nothing. No lock: a task is used by one thread at a time, the thread that owns its
@@ -81,8 +74,7 @@ public:
     using Childs = std::vector<Ptr>;
     using Member = std::shared_ptr<OrbProjectMember>;
 
-    // Which groups of properties `copyProperties` takes
-    // (OrbProjectTaskPropertyCopyingCategories.h).
+    // Which groups of properties `copyProperties` takes.
     using OrbProjectTaskPropertyCopyingCategories = ::OrbProjectTaskPropertyCopyingCategories;
 
     // The dates are stored as given, without the range checks of the setters. `project` and
@@ -144,13 +136,17 @@ public:
     ProjectTaskInnerType innerType() const { return _innerType; }
     void setInnerType(ProjectTaskInnerType innerType) { _innerType = innerType; }
 
-    bool isMilestone() const;
-    bool isGroupTask() const;
-    bool isSingleTask() const;
-    bool isSubProjectTask() const;
+    bool isMilestone() const { return _innerType == ProjectTaskInnerType::milestone; }
+    bool isGroupTask() const { return _innerType == ProjectTaskInnerType::common && hasChilds(); }
+    bool isSingleTask() const { return _innerType == ProjectTaskInnerType::common && !hasChilds(); }
+    bool isSubProjectTask() const {
+        return _innerType == ProjectTaskInnerType::project && parent();
+    }
     // No parent; the inner type is not consulted.
-    bool isMainProjectTask() const;
-    bool isMainOrSubProjectTask() const;
+    bool isMainProjectTask() const { return !parent(); }
+    bool isMainOrSubProjectTask() const {
+        return _innerType == ProjectTaskInnerType::project || !parent();
+    }
 
     // --- Stored values ---
 
@@ -171,9 +167,13 @@ public:
 
     // Percentages: the derived value with children, else the stored one; stored unchecked.
     std::int64_t completePercentage() const;
-    void setCompletedPercentage(std::int64_t percentage);
+    void setCompletedPercentage(std::int64_t percentage) {
+        _completedPercentage.storedValue = percentage;
+    }
     std::int64_t workCompletePercentage() const;
-    void setWorkCompletedPercentage(std::int64_t percentage);
+    void setWorkCompletedPercentage(std::int64_t percentage) {
+        _workCompletedPercentage.storedValue = percentage;
+    }
 
     // The stored work setting; the setter is ignored on a task with children.
     const OrbTaskWork& workData() const { return _work.storedValue; }
@@ -241,7 +241,7 @@ public:
     const DateBaseline* madeDateBaseline() const;
 
     // The link-node interface: a group task (common, with children) takes no part in links.
-    bool allowLink() const;
+    bool allowLink() const { return !isGroupTask(); }
     OrbTaskPredecessors* getPredecessors() const;
     OrbTaskSuccessors* getSuccessors() const;
 
@@ -425,12 +425,11 @@ private:
     struct Occasional;
     // The outline number `cache` holds, built when absent; "" for the root.
     std::string outlineNumber(std::optional<std::string> Occasional::*cache) const;
-    // Whether both outline numbers are cached.
     bool holdsWbsNumbers() const;
-    // Fills the caches of `box` below this task that a read of this task's own value would
-    // fill, bottom-up, so that no reading recurses as deep as the tree.
+    // `action(box)` for each derived value `chosen` names; nothing without children.
     template <class Action>
     void forEachChosenBox(OrbTaskGroupValues chosen, Action&& action);
+    // Calculates bottom-up the values of `box` below this task that reading its own would.
     template <class Box>
     void warmChildren(Box OrbProjectTask::*box) const;
 

@@ -70,12 +70,9 @@ std::optional<std::size_t> OrbProjectTask::indexOfChild(std::int64_t taskId) con
         return std::nullopt;
     }
     if (_childs->size() < kIndexedChildCount) {
-        for (std::size_t index = 0; index < _childs->size(); ++index) {
-            if ((*_childs)[index]->id() == taskId) {
-                return index;
-            }
-        }
-        return std::nullopt;
+        const auto found = std::ranges::find(*_childs, taskId, &OrbProjectTask::id);
+        return found == _childs->end() ? std::nullopt
+                                       : std::optional<std::size_t>(found - _childs->begin());
     }
     if (!_childIndexById) {
         _childIndexById = std::make_unique<std::unordered_map<std::int64_t, std::size_t>>();
@@ -156,11 +153,7 @@ void OrbProjectTask::appendCreatedChilds(Childs created) {
 }
 
 bool OrbProjectTask::addChild(const Ptr& child) {
-    if (!canAdopt(child)) {
-        return false;
-    }
-    adopt(child, static_cast<std::size_t>(childCount()));
-    return true;
+    return insertChild(child, childCount());
 }
 
 bool OrbProjectTask::insertChild(const Ptr& child, std::int64_t index) {

@@ -39,15 +39,27 @@ Ptr copyFor(const OrbProjectTask& source, const std::shared_ptr<OrbProject>& pro
     return copy;
 }
 
-// The member of `team` with the id of `member`; null, with a warning naming the person, when the
-// team has none.
+// The member of `team` with the id of `member`; null, with a warning naming the person and the
+// copy `function`, when the team has none.
 OrbProjectTask::Member memberInTeam(const OrbProjectTeam& team, const OrbProjectMember& member,
-                                    const platform::CallSite& site) {
+                                    const char* function) {
     auto found = team.get(member.id());
     if (!found) {
-        lx::warnMemberNotCloned("Clone incorrect, as", member, site);
+        lx::warnMemberNotCloned("Clone incorrect, as", member,
+                                platform::CallSite{}.withFunction(function));
     }
     return found;
+}
+
+// Gives `copy` the assignments, each to the member of `team` with the same id.
+void assignInTeam(OrbProjectTask& copy, const OrbProjectTeam& team,
+                  const std::vector<OrbTaskResources::Assignment>& assignments,
+                  const char* function) {
+    for (const OrbTaskResources::Assignment& assignment : assignments) {
+        if (const auto member = memberInTeam(team, *assignment->member(), function)) {
+            copy.resources().addOrUpdateResource(member, assignment->workload());
+        }
+    }
 }
 
 // The part of the source's workload the copy keeps. Workloads that add up to 0 or less (only
@@ -135,18 +147,10 @@ Ptr OrbProjectTask::clonePropertyExceptChildrenAndLinkToOtherProject(
     const std::shared_ptr<OrbProject>& toProject) const {
     const Ptr copy = copyFor(*this, toProject, kCloneCategories);
     const OrbProjectTeam& team = *toProject->team();
-    for (const OrbTaskResources::Assignment& assignment : resources().assignments()) {
-        const Member member = memberInTeam(team, *assignment->member(),
-                                           platform::CallSite{}.withFunction(kCloneFunction));
-        if (member) {
-            copy->resources().addOrUpdateResource(member, assignment->workload());
-        }
-    }
+    assignInTeam(*copy, team, resources().assignments(), kCloneFunction);
     if (_contactor) {
-        const Member member =
-            memberInTeam(team, *_contactor, platform::CallSite{}.withFunction(kCloneFunction));
-        if (member) {
-            copy->setContactor(member);
+        if (Member member = memberInTeam(team, *_contactor, kCloneFunction)) {
+            copy->setContactor(std::move(member));
         }
     }
     return copy;
@@ -172,14 +176,7 @@ Ptr OrbProjectTask::cloneSingleTaskPropertyExceptChildrenAndLinkToOtherProjectFo
         return nullptr;
     }
     const Ptr copy = copyFor(*this, toProject, kMemberCloneCategories);
-    const OrbProjectTeam& team = *toProject->team();
-    for (const OrbTaskResources::Assignment& assignment : selected) {
-        const Member member = memberInTeam(team, *assignment->member(),
-                                           platform::CallSite{}.withFunction(kMemberCloneFunction));
-        if (member) {
-            copy->resources().addOrUpdateResource(member, assignment->workload());
-        }
-    }
+    assignInTeam(*copy, *toProject->team(), selected, kMemberCloneFunction);
     const float share = keptShare(copy->resources(), resources());
     copy->setWork(scaled(workData(), share));
     copy->setWorkCompletedPercentage(workCompletePercentage());

@@ -45,42 +45,13 @@ std::int64_t roundedPercent(float ratio) {
     return whole;
 }
 
-// The tasks without children below `group`, in the order a pre-order walk meets them, read in
-// place: every group's figures walk its whole subtree, and copying each child list on the way
-// cost more than the figures read from the leaves. Nothing the visit does changes the tree.
-template <class Visit>
-void forEachLeafBelow(const OrbProjectTask& group, Visit&& visit) {
-    struct Frame {
-        const OrbProjectTask::Childs* childs;
-        std::size_t next = 0;
-    };
-    if (!group.hasChilds()) {
-        return;
-    }
-    std::vector<Frame> stack{{&*group.childs()}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.childs->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const OrbProjectTask& task = *(*top.childs)[top.next++];
-        if (task.hasChilds()) {
-            stack.push_back({&*task.childs()});
-        } else {
-            visit(task);
-        }
-    }
-}
-
 // Where a group's formulas take the leaves below it from, chosen here and nowhere else: the
-// leaf figures scope open on this thread when it holds the group and its subgroups
-// (OrbLeafFiguresScope.h), else a walk of the group's subtree. Both hand on the same leaves in
-// the same order with the same figures, so each formula gives the same bits either way.
+// leaf figures scope open on this thread when it holds the group and its subgroups, else a walk
+// of the group's subtree. Both hand on the same leaves, figures and order: the same bits.
 class GroupLeaves {
 public:
     explicit GroupLeaves(const OrbProjectTask& group)
-        : group_(group), read_(leaf_figures::activeLeafFigures()) {
+        : group_(group), read_(leaf_figures::activeFigures) {
         if (read_ != nullptr && !read_->holds(group)) {
             read_ = nullptr;
         }
@@ -96,7 +67,7 @@ public:
             }
             return;
         }
-        forEachLeafBelow(
+        leaf_figures::walkBelow(
             group_, [&add](const OrbProjectTask& leaf) { add(leaf_figures::leafFigureOf(leaf)); });
     }
 
@@ -202,8 +173,7 @@ float leafLaborCostOf(const OrbProjectTask& leaf, Work&& work) {
 
 // A group's start, finish, work and cost read the same value of its children, and a cold child
 // would calculate its own first: read plainly, a tree as deep as a file likes would recurse as
-// deep. The same calculations run here bottom-up from an explicit stack, for exactly the tasks
-// whose value such a read would calculate, so the results and the caches are the same.
+// deep. Running exactly those calculations bottom-up leaves the same results and caches.
 template <class Box>
 void OrbProjectTask::warmChildren(Box OrbProjectTask::*box) const {
     struct Frame {
@@ -231,7 +201,6 @@ void OrbProjectTask::warmChildren(Box OrbProjectTask::*box) const {
 
 // --- Refresh ---
 
-// The six boxes in the order of OrbTaskGroupValues.
 template <class Action>
 void OrbProjectTask::forEachChosenBox(OrbTaskGroupValues chosen, Action&& action) {
     if (!hasChilds()) {
@@ -393,7 +362,7 @@ bool OrbProjectTask::hasAssignment() const {
 std::int64_t OrbProjectTask::tobeCompletePercentage() const {
     if (hasChilds()) {
         CompletionSums sums;
-        forEachLeafBelow(*this, [&sums](const OrbProjectTask& leaf) {
+        leaf_figures::walkBelow(*this, [&sums](const OrbProjectTask& leaf) {
             sums.add(leaf.days(), leaf.tobeCompletePercentage());
         });
         return sums.result();

@@ -1,6 +1,7 @@
 // Outline and sequence numbers of tasks, and the questions about the shape of the tree around a
 // task that views and the combined project's layout ask.
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
@@ -12,13 +13,8 @@ using Ptr = OrbProjectTask::Ptr;
 
 namespace {
 
-bool isCollapsed(const Ptr& task) {
-    return task->collapsed();
-}
-
-bool isSubProject(const Ptr& task) {
-    return task->isSubProjectTask();
-}
+const auto isCollapsed = std::mem_fn(&OrbProjectTask::collapsed);
+const auto isSubProject = std::mem_fn(&OrbProjectTask::isSubProjectTask);
 
 }  // namespace
 

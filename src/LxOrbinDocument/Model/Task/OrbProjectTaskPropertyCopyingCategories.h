@@ -38,9 +38,7 @@ public:
         const bool flags[] = {type,           date, percentage, dateBaseline, assignment, work,
                               workPercentage, cost, contactor,  urls,         icon,       color};
         for (std::size_t index = 0; index < kCount; ++index) {
-            if (flags[index]) {
-                bits_ |= static_cast<std::uint16_t>(1u << index);
-            }
+            bits_ |= static_cast<std::uint16_t>(static_cast<unsigned>(flags[index]) << index);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <unordered_set>
 
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
@@ -13,18 +14,20 @@ namespace {
 
 enum class Direction { predecessors, successors };
 
-OrbLinkCollection* sideOf(const OrbProjectTask& task, Direction direction) {
-    OrbTaskLinks& links = task.links();
-    if (direction == Direction::predecessors) {
-        return links.predecessors();
-    }
-    return links.successors();
-}
-
 // The linked tasks on one side as the walks see them: none when the task does not allow links.
 std::vector<Task> linkedOn(const OrbProjectTask& task, Direction direction) {
-    const OrbLinkCollection* side = sideOf(task, direction);
+    OrbTaskLinks& links = task.links();
+    const OrbLinkCollection* side = direction == Direction::predecessors
+                                        ? static_cast<OrbLinkCollection*>(links.predecessors())
+                                        : links.successors();
     return side ? side->links().value_or(std::vector<Task>{}) : std::vector<Task>{};
+}
+
+// Whether a task linked on `side` has that id.
+bool linksId(const OrbLinkCollection& side, std::int64_t taskId) {
+    const auto linked = side.links();
+    return linked && std::ranges::any_of(
+                         *linked, [taskId](const Task& task) { return task->id() == taskId; });
 }
 
 // A task under a walk, with the linked tasks it had when the walk reached it.
@@ -175,14 +178,6 @@ OrbTaskLinks::OrbTaskLinks(OrbProjectTask& task)
 
 OrbTaskLinks::~OrbTaskLinks() = default;
 
-OrbTaskPredecessors* OrbTaskLinks::predecessors() {
-    return _predecessors.isEmpty() ? nullptr : &_predecessors;
-}
-
-OrbTaskSuccessors* OrbTaskLinks::successors() {
-    return _successors.isEmpty() ? nullptr : &_successors;
-}
-
 void OrbTaskLinks::addPredecessor(const Task& predecessor) {
     OrbTaskLinks& other = predecessor->links();
     if (!other._successors.contains(_task)) {
@@ -199,10 +194,7 @@ void OrbTaskLinks::removePredecessor(const OrbProjectTask& predecessor) {
 }
 
 OrbLinkCollection& OrbTaskLinks::side(bool predecessorSide) {
-    if (predecessorSide) {
-        return _predecessors;
-    }
-    return _successors;
+    return predecessorSide ? static_cast<OrbLinkCollection&>(_predecessors) : _successors;
 }
 
 void OrbTaskLinks::clear(const std::function<bool(const Task&)>& condition,
@@ -234,8 +226,7 @@ void OrbTaskLinks::backup() {
 }
 
 void OrbTaskLinks::unlinkAll() {
-    clearSide(true, [](const Task&) { return true; }, {});
-    clearSide(false, [](const Task&) { return true; }, {});
+    clear([](const Task&) { return true; });
     _successors.clearStored();
     _predecessors.clearStored();
 }
@@ -245,20 +236,12 @@ void OrbTaskLinks::restore() {
         return;
     }
     unlinkAll();
-    const Task self = _task.shared_from_this();
     for (const auto& entry : _backup->predecessors) {
-        const Task predecessor = entry.task.lock();
-        if (!predecessor) {
-            continue;
-        }
-        OrbTaskLinks& other = predecessor->links();
-        if (!other._successors.contains(_task)) {
-            other._successors.append(self);
-        }
-        if (!_predecessors.contains(*predecessor)) {
-            _predecessors.append(predecessor);
+        if (const Task predecessor = entry.task.lock()) {
+            addPredecessor(predecessor);
         }
     }
+    const Task self = _task.shared_from_this();
     for (const auto& entry : _backup->successors) {
         if (const Task successor = entry.task.lock()) {
             successor->links().addPredecessor(self);
@@ -268,18 +251,6 @@ void OrbTaskLinks::restore() {
 
 bool OrbTaskLinks::isBackupEmpty() const {
     return !_backup || (_backup->predecessors.empty() && _backup->successors.empty());
-}
-
-bool OrbTaskLinks::isEmpty() const {
-    return isPredecessEmpty() && isSuccessEmpty();
-}
-
-bool OrbTaskLinks::isPredecessEmpty() const {
-    return _predecessors.isEmpty();
-}
-
-bool OrbTaskLinks::isSuccessEmpty() const {
-    return _successors.isEmpty();
 }
 
 std::int64_t OrbTaskLinks::predecessorCount() const {
@@ -302,22 +273,16 @@ std::optional<std::vector<Task>> OrbTaskLinks::directLinkedTasks() const {
         return std::nullopt;
     }
     std::vector<Task> tasks = _predecessors.links().value_or(std::vector<Task>{});
-    for (Task& successor : _successors.links().value_or(std::vector<Task>{})) {
-        tasks.push_back(std::move(successor));
-    }
+    std::ranges::move(_successors.links().value_or(std::vector<Task>{}), std::back_inserter(tasks));
     return tasks;
 }
 
 bool OrbTaskLinks::hasDirectPredecessor(std::int64_t taskId) const {
-    const auto linked = _predecessors.links();
-    return linked && std::ranges::any_of(
-                         *linked, [taskId](const Task& task) { return task->id() == taskId; });
+    return linksId(_predecessors, taskId);
 }
 
 bool OrbTaskLinks::hasDirectSuccessor(std::int64_t taskId) const {
-    const auto linked = _successors.links();
-    return linked && std::ranges::any_of(
-                         *linked, [taskId](const Task& task) { return task->id() == taskId; });
+    return linksId(_successors, taskId);
 }
 
 // Whether `task` can be reached along predecessors. Each task is looked at once, so shared

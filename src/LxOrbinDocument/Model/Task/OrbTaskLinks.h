@@ -99,8 +99,8 @@ public:
     ~OrbTaskLinks();
 
     // The collection itself; null when it is empty or the task does not allow links.
-    OrbTaskPredecessors* predecessors();
-    OrbTaskSuccessors* successors();
+    OrbTaskPredecessors* predecessors() { return isPredecessEmpty() ? nullptr : &_predecessors; }
+    OrbTaskSuccessors* successors() { return isSuccessEmpty() ? nullptr : &_successors; }
 
     // Links `predecessor` before this task on both sides, unless it is already there.
     void addPredecessor(const Task& predecessor);
@@ -119,9 +119,9 @@ public:
     // True without a backup or when both kept lists are empty.
     bool isBackupEmpty() const;
 
-    bool isEmpty() const;
-    bool isPredecessEmpty() const;
-    bool isSuccessEmpty() const;
+    bool isEmpty() const { return isPredecessEmpty() && isSuccessEmpty(); }
+    bool isPredecessEmpty() const { return _predecessors.isEmpty(); }
+    bool isSuccessEmpty() const { return _successors.isEmpty(); }
     std::int64_t predecessorCount() const;
     std::int64_t successorCount() const;
 

@@ -18,9 +18,7 @@ void copyHeader(const OrbProject& source, OrbProject& target,
     target.setColorIndex(source.colorIndex());
     target.setImageId(source.imageId());
     target.setTeam(std::move(team));
-    const std::shared_ptr<OrbProjectCalendar>& calendar = source.calendar();
-    target.initializeCalendar(OrbProjectCalendar::create(calendar->start(), calendar->end(),
-                                                         calendar->rowData().value_or("")));
+    target.initializeCalendar(source.calendar()->clone());
     target.setNotes(source.notes());
     target.setTimespaceScale(source.timespaceScale());
     target.setTimespaceOrginalTime(source.timespaceOrginalTime());
@@ -53,8 +51,8 @@ Task Frame::copy(const Task& task, bool enter) {
     return made;
 }
 
-Task Frame::copiedById(std::int64_t taskId) const {
-    const auto found = copies.find(taskId);
+Task Frame::copied(const Task& task) const {
+    const auto found = copies.find(task->id());
     return found == copies.end() ? nullptr : found->second;
 }
 

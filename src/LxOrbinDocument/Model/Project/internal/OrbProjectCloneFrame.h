@@ -31,8 +31,7 @@ struct Frame {
 
     // A copy of `task` for the target; entered into the map when `enter`.
     Task copy(const Task& task, bool enter = true);
-    Task copied(const Task& task) const { return copiedById(task->id()); }
-    Task copiedById(std::int64_t taskId) const;
+    Task copied(const Task& task) const;
 
     // Places `child` below `parent` in the target tree, unless that would make `child` hold
     // itself (a source repeating an id maps two tasks to one copy).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,43 @@ float leafWorkOf(const OrbProjectTask& leaf, const OrbProject* project, Days&& d
     return static_cast<float>(days()) * leaf.resources().unitsOfWorkload() * dailyHours;
 }
 
+// Walks the tasks below `group` in pre-order, reading the child lists in place (copying them
+// would cost more than the figures read from the leaves) and from an explicit stack (a tree may
+// be as deep as a file likes): `leaf(task)` for each task without children, `enter(task)` before
+// and `leave(task)` after the subtree of each task with children, `group` included. Nothing
+// the calls do may change the tree.
+struct Ignore {
+    void operator()(const OrbProjectTask&) const {}
+};
+template <class Leaf, class Enter = Ignore, class Leave = Ignore>
+void walkBelow(const OrbProjectTask& group, Leaf&& leaf, Enter&& enter = {}, Leave&& leave = {}) {
+    struct Frame {
+        const OrbProjectTask* task;
+        std::size_t next = 0;
+    };
+    if (!group.hasChilds()) {
+        return;
+    }
+    enter(group);
+    std::vector<Frame> stack{{&group}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const OrbProjectTask::Childs& childs = *top.task->childs();
+        if (top.next == childs.size()) {
+            leave(*top.task);
+            stack.pop_back();
+            continue;
+        }
+        const OrbProjectTask& task = *childs[top.next++];
+        if (task.hasChilds()) {
+            enter(task);
+            stack.push_back({&task});
+        } else {
+            leaf(task);
+        }
+    }
+}
+
 // One leaf's figures, as the group calculations read them.
 struct LeafFigure {
     std::int64_t days = 0;
@@ -59,7 +97,7 @@ LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, s
 LeafFigure leafFigureOf(const OrbProjectTask& leaf);
 
 // The scope open on this thread, if any.
-OrbLeafFiguresScope::Figures* activeLeafFigures();
+inline thread_local OrbLeafFiguresScope::Figures* activeFigures = nullptr;
 
 }  // namespace leaf_figures
 
@@ -88,15 +126,10 @@ struct OrbLeafFiguresScope::Figures {
 
     // Whether the scope read the tree of `group`: the group and its group children have runs.
     bool holds(const OrbProjectTask& group) const {
-        if (!runs.contains(&group)) {
-            return false;
-        }
-        for (const auto& child : *group.childs()) {
-            if (child->hasChilds() && !runs.contains(child.get())) {
-                return false;
-            }
-        }
-        return true;
+        return runs.contains(&group) &&
+               std::ranges::all_of(*group.childs(), [this](const OrbProjectTask::Ptr& child) {
+                   return !child->hasChilds() || runs.contains(child.get());
+               });
     }
 
     // The run of leaves below `group`, a group the scope holds or one of its group children.
