@@ -28,12 +28,8 @@
 // array, so both readers accept and refuse exactly the same values with the same messages. Only
 // the path is ours: errors get the path from the stack put in front of theirs.
 //
-// A long document is read in pieces (DocumentTextMapping.h): the text around runs of task-list
-// elements by one handler that notes where each run stands, and each run by a handler of its
-// own. The first checks every run came where a task list is and at the depth it was read for;
-// anything else leaves the text to the whole reading, which is then the one to tell what is
-// wrong. A date strategy may remember what it read, so the run handlers take a lock around it
-// (each reads a date text once).
+// A long document is read in pieces (DocumentTextMapping.cpp): the text around runs of
+// task-list elements by one handler that notes where each run stands, each run by one of its own.
 namespace jsonRecord {
 namespace {
 
@@ -99,17 +95,12 @@ struct TopFrame {
     std::optional<JsonProject>* project;
 };
 
-// An element of a task list, read apart from the document (ElementRuns.h).
-struct ElementFrame {
-    JsonTask* task;
-};
-
-using Frame = std::variant<TopFrame, ElementFrame, SkippedFrame, ObjectFrame<JsonProject>,
-                           ObjectFrame<JsonPeople>, ObjectFrame<JsonTask>,
-                           ObjectFrame<JsonWorkData>, ObjectFrame<JsonCost>,
-                           ObjectFrame<JsonResourceAssignment>, ObjectFrame<JsonDateBaseline>,
-                           ObjectFrame<JsonTaskUrl>, ArrayFrame<JsonPeople>, ArrayFrame<JsonTask>,
-                           ArrayFrame<JsonResourceAssignment>, ArrayFrame<std::int64_t>>;
+using Frame =
+    std::variant<TopFrame, SkippedFrame, ObjectFrame<JsonProject>, ObjectFrame<JsonPeople>,
+                 ObjectFrame<JsonTask>, ObjectFrame<JsonWorkData>, ObjectFrame<JsonCost>,
+                 ObjectFrame<JsonResourceAssignment>, ObjectFrame<JsonDateBaseline>,
+                 ObjectFrame<JsonTaskUrl>, ArrayFrame<JsonPeople>, ArrayFrame<JsonTask>,
+                 ArrayFrame<JsonResourceAssignment>, ArrayFrame<std::int64_t>>;
 
 // The handler of nlohmann::json's SAX interface that fills the records. Copyable: the JSON
 // layer starts a reading again from a copy of it when RapidJSON cannot read a number.
@@ -123,15 +114,13 @@ public:
         frames_.push_back(TopFrame{&project});
     }
 
-    // Reads task-list elements, one after the other, each into the task given with readInto().
-    // Readers on other threads share `decoder` and take `dateLock` to read a date with it: a
-    // date strategy may keep what it read.
-    DocumentHandler(const platform::json::Decoder& decoder, std::mutex& dateLock)
-        : decoder_(&decoder), dateLock_(&dateLock) {}
-
-    void readInto(JsonTask& task) {
-        frames_.clear();
-        frames_.push_back(ElementFrame{&task});
+    // Reads task-list elements, one after the other, appending their tasks to `tasks`. Readers
+    // on other threads share `decoder` and take `dateLock` to read a date with it: a date
+    // strategy may keep what it read.
+    DocumentHandler(const platform::json::Decoder& decoder, std::mutex& dateLock,
+                    std::vector<JsonTask>& tasks)
+        : decoder_(&decoder), dateLock_(&dateLock) {
+        frames_.push_back(ArrayFrame<JsonTask>{&tasks});
     }
 
     // Notes where the run stands: in a task list, at the depth that the run was read for, each
@@ -194,11 +183,6 @@ private:
         if constexpr (!std::is_null_pointer_v<std::decay_t<Raw>>) {
             static_cast<void>(refuse<JsonProject>(Json(std::forward<Raw>(raw))));
         }
-    }
-
-    template <class Raw>
-    void putScalar(ElementFrame&, Raw&& raw) {
-        static_cast<void>(refuse<JsonTask>(Json(std::forward<Raw>(raw))));
     }
 
     template <class Raw>
@@ -279,10 +263,6 @@ private:
         return ObjectFrame<JsonProject>{&frame.project->emplace()};
     }
 
-    std::optional<Frame> openObject(ElementFrame& frame) {
-        return ObjectFrame<JsonTask>{frame.task};
-    }
-
     std::optional<Frame> openObject(SkippedFrame& frame) {
         ++frame.depth;
         return std::nullopt;
@@ -290,14 +270,7 @@ private:
 
     template <Record R>
     std::optional<Frame> openObject(ObjectFrame<R>& frame) {
-        if (frame.field == kUnknownField) {
-            return SkippedFrame{};
-        }
-        std::optional<Frame> opened;
-        withField<R>(frame.field, [&](const auto& field) {
-            opened = openObjectIn(frame.record->*field.member);
-        });
-        return opened;
+        return openIn(frame, [this](auto& member) { return openObjectIn(member); });
     }
 
     template <class E>
@@ -323,18 +296,22 @@ private:
 
     std::optional<Frame> openArray(TopFrame&) { return refuse<JsonProject>(Json::array()); }
 
-    std::optional<Frame> openArray(ElementFrame&) { return refuse<JsonTask>(Json::array()); }
-
     std::optional<Frame> openArray(SkippedFrame& frame) { return openObject(frame); }
 
     template <Record R>
     std::optional<Frame> openArray(ObjectFrame<R>& frame) {
+        return openIn(frame, [this](auto& member) { return openArrayIn(member); });
+    }
+
+    // What `open` opens in the field of the key read last; the value of an unknown key is skipped.
+    template <Record R, class Open>
+    std::optional<Frame> openIn(ObjectFrame<R>& frame, Open&& open) {
         if (frame.field == kUnknownField) {
             return SkippedFrame{};
         }
         std::optional<Frame> opened;
         withField<R>(frame.field,
-                     [&](const auto& field) { opened = openArrayIn(frame.record->*field.member); });
+                     [&](const auto& field) { opened = open(frame.record->*field.member); });
         return opened;
     }
 
@@ -448,9 +425,8 @@ private:
         }
     }
 
-    static void appendStep(const TopFrame&, CodingPath&) {}
-    static void appendStep(const ElementFrame&, CodingPath&) {}
-    static void appendStep(const SkippedFrame&, CodingPath&) {}
+    template <class Other>
+    static void appendStep(const Other&, CodingPath&) {}
 
     // A memo of dates stops growing at a size no plan needs.
     static constexpr std::size_t kMostRememberedDates = 4096;
@@ -488,11 +464,8 @@ std::optional<TaskRunPlace> placeOf(const JsonProject& document,
 std::optional<ProjectDocumentAroundRuns> readProjectDocumentAroundRuns(
     std::string_view text, std::span<const platform::json::ElementRun> runs,
     const platform::json::Decoder& decoder) {
-    std::vector<platform::json::TextSpan> spans;
-    spans.reserve(runs.size());
-    for (const platform::json::ElementRun& run : runs) {
-        spans.push_back(run.span);
-    }
+    std::vector<platform::json::TextSpan> spans(runs.size());
+    std::ranges::transform(runs, spans.begin(), &platform::json::ElementRun::span);
     std::optional<JsonProject> project;
     DocumentHandler handler(project, decoder, runs);
     if (!platform::json::saxParseDocumentAround(text, spans, handler) || !handler.tookEveryRun() ||
@@ -513,10 +486,9 @@ std::optional<ProjectDocumentAroundRuns> readProjectDocumentAroundRuns(
 bool readTaskRun(std::string_view text, const platform::json::ElementRun& run,
                  const platform::json::Decoder& decoder, std::mutex& dateLock,
                  std::vector<JsonTask>& tasks) {
-    DocumentHandler handler(decoder, dateLock);
+    DocumentHandler handler(decoder, dateLock, tasks);
     return platform::json::saxParseDocumentElements(
-        text.substr(run.span.begin, run.span.end - run.span.begin), run.depth, handler,
-        [&] { handler.readInto(tasks.emplace_back()); });
+        text.substr(run.span.begin, run.span.end - run.span.begin), run.depth, handler, [] {});
 }
 
 std::optional<JsonProject> readProjectDocument(std::string_view text,

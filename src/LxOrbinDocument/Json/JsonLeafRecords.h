@@ -15,9 +15,7 @@ struct OrbTaskCost;
 // cost ("Cost"), resource assignments ("Res" elements), date baseline ("DateBaseline") and web
 // links ("url1", "url2").
 //
-// Plain values: every field is optional and any combination is a valid record, the empty object
-// included. Each record reads and writes itself under the keys of its `fields()` list (see
-// JsonRecordFields.h); what the fields mean in a project is the mapper's business.
+// Records (JsonRecordFields.h); what the fields mean in a project is the mapper's business.
 //
 // Example:
 //   const JsonWorkData work(OrbTaskWork::fixAmount(40.0f));   // {"WT": 2, "Work": 40}

@@ -7,11 +7,9 @@
 
 #include "LxOrbinDocument/Json/JsonRecordFields.h"
 
-// One team member in the project document, an element of the project's "Ples" array.
-//
-// A plain value: every field is optional and any combination is a valid record, the empty object
-// included. It reads and writes itself under the keys of `fields()` (see JsonRecordFields.h);
-// which records become members, and what an absent field turns into, is the mapper's business.
+// One team member in the project document, an element of the project's "Ples" array: a record
+// (JsonRecordFields.h). Which records become members, and what an absent field turns into, is
+// the mapper's business.
 //
 // Example:
 //   const JsonPeople member{.id = 7, .name = "Anna Berg", .costRate = 12.5f};

@@ -15,11 +15,10 @@
 // The top-level object of the project document "project.moc": the project's header settings,
 // its team under "Ples" and its whole task tree under "Root".
 //
-// A plain value: every field is optional and any combination is a valid record, the empty object
-// included. It reads and writes itself, with the team and the task tree, under the keys of
-// `fields()` (see JsonRecordFields.h); JsonProjectData turns whole document texts into records
-// and back, with the document's date form. "LstUpd" and "Dvc" are carried only: they are read
-// (and type-checked) like every key, but nothing in the system sets them.
+// A record (JsonRecordFields.h) that reads and writes the team and the task tree with it;
+// JsonProjectData turns whole document texts into records and back, with the document's date
+// form. "LstUpd" and "Dvc" are carried only: read (and type-checked) like every key, but nothing
+// in the system sets them.
 //
 // Example:
 //   JsonProject document("3F2504E0-4F89-11D3-9A0C-0305E82C3301", "Garden");

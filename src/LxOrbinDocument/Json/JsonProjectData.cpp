@@ -34,21 +34,9 @@ constexpr std::string_view kDayDateShape = "9999-99-99";
 constexpr const char* kDocumentLocale = "en_US_POSIX";
 
 bool hasShape(std::string_view text, std::string_view shape) {
-    if (text.size() != shape.size()) {
-        return false;
-    }
-    for (std::size_t index = 0; index < shape.size(); ++index) {
-        const bool matches = shape[index] == '9' ? text[index] >= '0' && text[index] <= '9'
-                                                 : text[index] == shape[index];
-        if (!matches) {
-            return false;
-        }
-    }
-    return true;
-}
-
-platform::DateFormatter makeJsonDateFormatter(std::string format) {
-    return platform::DateFormatter(std::move(format), kDocumentLocale);
+    return std::ranges::equal(text, shape, [](char character, char expected) {
+        return expected == '9' ? character >= '0' && character <= '9' : character == expected;
+    });
 }
 
 // The number written with `count` ASCII digits from `at`.
@@ -149,8 +137,15 @@ std::optional<std::string> formatJsonDate(Date date) {
     return std::string(text.data());
 }
 
-[[noreturn]] void cannotDecode(const platform::json::Value& value, const std::string& text) {
-    value.dataCorrupted("Cannot decode date string " + text);
+// The date `parse` reads from the string `value`; a data-corrupted error when it reads none.
+template <class Parse>
+Date decodeDate(const platform::json::Value& value, Parse&& parse) {
+    const auto text = value.decode<std::string>();
+    const std::optional<Date> date = parse(text);
+    if (!date) {
+        value.dataCorrupted("Cannot decode date string " + text);
+    }
+    return *date;
 }
 
 // The dates of one document, each turned into text or read once: a plan's dates fall on few
@@ -179,12 +174,9 @@ private:
 platform::json::DateDecodingStrategy readingStrategy() {
     auto memo = std::make_shared<DateMemo<std::string, Date>>();
     return platform::json::DateDecodingStrategy::custom([memo](const platform::json::Value& value) {
-        const auto text = value.decode<std::string>();
-        const auto date = memo->find(text, [&text] { return parseJsonDate(text); });
-        if (!date) {
-            cannotDecode(value, text);
-        }
-        return *date;
+        return decodeDate(value, [&memo](const std::string& text) {
+            return memo->find(text, [&text] { return parseJsonDate(text); });
+        });
     });
 }
 
@@ -214,10 +206,7 @@ std::optional<JsonProjectData> JsonProjectData::fromFilePath(const std::string& 
         }
         auto document =
             LxJsonHelper().loadFromFilePath<JsonProjectData>(filePath, readingStrategy());
-        if (!document._data) {
-            return std::nullopt;
-        }
-        return document;
+        return document._data ? std::optional(std::move(document)) : std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
@@ -229,10 +218,7 @@ std::optional<JsonProjectData> JsonProjectData::fromText(std::string_view text) 
             return std::nullopt;
         }
         auto document = decoder().decode<JsonProjectData>(text);
-        if (!document._data) {
-            return std::nullopt;
-        }
-        return document;
+        return document._data ? std::optional(std::move(document)) : std::nullopt;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
@@ -257,21 +243,16 @@ std::optional<std::string> JsonProjectData::jsonString() const {
 }
 
 Date JsonProjectData::decodeJsonDate(const platform::json::Value& value) {
-    const auto text = value.decode<std::string>();
-    const auto date = parseJsonDate(text);
-    if (!date) {
-        cannotDecode(value, text);
-    }
-    return *date;
+    return decodeDate(value, parseJsonDate);
 }
 
 const platform::DateFormatter& JsonProjectData::jsonFullDateFormatter() {
-    static const platform::DateFormatter formatter = makeJsonDateFormatter("yyyy-MM-dd'T'HH:mm:ss");
+    static const platform::DateFormatter formatter("yyyy-MM-dd'T'HH:mm:ss", kDocumentLocale);
     return formatter;
 }
 
 const platform::DateFormatter& JsonProjectData::jsonDayDateFormatter() {
-    static const platform::DateFormatter formatter = makeJsonDateFormatter("yyyy-MM-dd");
+    static const platform::DateFormatter formatter("yyyy-MM-dd", kDocumentLocale);
     return formatter;
 }
 

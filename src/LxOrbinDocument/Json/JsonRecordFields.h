@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -14,11 +15,13 @@
 // The key tables of the project document's records, and reading and writing driven by them.
 //
 // A record lists its fields once, in key order, as `static constexpr auto fields()` returning a
-// tuple of `jsonRecord::field("Key", &Record::member)`; every member is a std::optional. Reading
-// and writing (here and in the document reader) both walk that one list, so they cannot disagree
-// on a key. An absent member writes no key; an absent key and null both read as absent; keys
-// that are not in the list are ignored. Values are read as strictly as platform::json reads
-// them: a wrong type or a number that does not fit fails with the path to the value.
+// tuple of `jsonRecord::field("Key", &Record::member)`; every member is a std::optional, and a
+// record is a plain value whose members may be present in any combination, none included
+// (`Record()` has every member absent). Reading and writing (here and in the document reader)
+// both walk that one list, so they cannot disagree on a key. An absent member writes no key; an
+// absent key and null both read as absent; keys that are not in the list are ignored. Values are
+// read as strictly as platform::json reads them: a wrong type or a number that does not fit
+// fails with the path to the value.
 //
 // Example:
 //   struct JsonTaskUrl {
@@ -60,18 +63,6 @@ inline constexpr std::size_t fieldCount =
 
 inline constexpr std::size_t kUnknownField = static_cast<std::size_t>(-1);
 
-template <std::size_t N>
-constexpr bool allDistinct(const std::array<std::string_view, N>& keys) {
-    for (std::size_t index = 0; index < N; ++index) {
-        for (std::size_t other = index + 1; other < N; ++other) {
-            if (keys[index] == keys[other]) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The position of `key` in the record's list; kUnknownField for a key the record does not have.
 // Documents list a record's keys in the order of its list, so the field after `previous` (the
 // field of the key before, or kUnknownField) is tried first.
@@ -82,16 +73,18 @@ std::size_t fieldIndex(std::string_view key, std::size_t previous = kUnknownFiel
             return std::array<std::string_view, sizeof...(fields)>{fields.key...};
         },
         fieldsOf<R>);
-    static_assert(allDistinct(keys), "a record's keys name one field each");
+    static_assert(
+        [] {
+            auto sorted = keys;
+            std::ranges::sort(sorted);
+            return std::ranges::adjacent_find(sorted) == sorted.end();
+        }(),
+        "a record's keys name one field each");
     if (const std::size_t next = previous + 1; next < keys.size() && keys[next] == key) {
         return next;
     }
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-        if (keys[index] == key) {
-            return index;
-        }
-    }
-    return kUnknownField;
+    const auto found = std::ranges::find(keys, key);
+    return found == keys.end() ? kUnknownField : static_cast<std::size_t>(found - keys.begin());
 }
 
 // Calls `visit` with the field at `index` of the record's list.

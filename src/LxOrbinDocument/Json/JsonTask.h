@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -14,7 +13,7 @@
 #include "platform/json/CodingError.h"
 
 // The kind of a task as the project document codes it: a bare integer 0, 1 or 2, the numbers of
-// the model's inner task kind. A value: compare and hash it by case.
+// the model's inner task kind. A value: compare it by case.
 //
 // Example:
 //   const auto type = JsonTaskType::fromRawValue(2);   // JsonTaskType::project
@@ -43,7 +42,6 @@ public:
     }
 
     constexpr std::int64_t rawValue() const { return value_; }
-    constexpr Case value() const { return value_; }
 
     constexpr bool operator==(const JsonTaskType&) const = default;
 
@@ -55,20 +53,11 @@ private:
     Case value_;
 };
 
-template <>
-struct std::hash<JsonTaskType> {
-    std::size_t operator()(JsonTaskType type) const noexcept {
-        return std::hash<std::int64_t>{}(type.rawValue());
-    }
-};
-
 // One task of the project document: the project's "Root" and, nested under "Childs" to any depth,
 // every other task.
 //
-// A plain value: every field is optional and any combination is a valid record, the empty object
-// included (`JsonTask()` has every field absent). It reads and writes itself, with its whole
-// subtree, under the keys of `fields()` (see JsonRecordFields.h). An absent child list and an
-// empty one stay apart. Copies copy the whole subtree.
+// A record (JsonRecordFields.h) that reads, writes and copies its whole subtree. An absent child
+// list and an empty one stay apart.
 //
 // Two records are equal when their "Uid"s are (both absent counts as equal); nothing else is
 // compared. It is a tree node (LxTreeNode.h) walked by `const JsonTask*`.
