@@ -1,12 +1,15 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/dispatch/ConcurrentQueue.h"
+#include "support/ChildProcess.h"
 #include "support/DispatchTest.h"
 
 namespace {
@@ -65,6 +68,29 @@ TEST_F(ConcurrentPerformTest, TheFirstFailureIsThrownOnceEveryIterationHasRun) {
         EXPECT_STREQ(error.what(), "iteration 3");
     }
     EXPECT_EQ(runs.load(), 16);
+}
+
+// A child forked while the pool has idle workers has none of them: its work still runs, side by
+// side, on workers of its own.
+TEST_F(ConcurrentPerformTest, AForkedChildHasAPoolOfItsOwn) {
+    concurrentPerform(2 * workerCount(), [](std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_EQ(child_process::run(
+                  {},
+                  [] {
+                      TestLatch queuedWorkRan(1);
+                      globalQueue(QoS::unspecified)->async([&] { queuedWorkRan.countDown(); });
+                      if (!queuedWorkRan.wait()) {
+                          return "queued work never ran";
+                      }
+                      TestLatch bothRunning(2);
+                      std::atomic<int> met = 0;
+                      concurrentPerform(
+                          2, [&](std::size_t) { met += bothRunning.arriveAndWait() ? 1 : 0; });
+                      return met == 2 ? "" : "the iterations did not run side by side";
+                  }),
+              "");
 }
 
 }  // namespace

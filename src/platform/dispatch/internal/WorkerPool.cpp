@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/dispatch/internal/Execution.h"
 #include "platform/foundation/Error.h"
@@ -19,6 +22,8 @@ using namespace std::chrono_literals;
 
 class WorkerPool {
 public:
+    WorkerPool();
+
     void submit(Work task) {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
@@ -27,6 +32,22 @@ public:
         } else {
             arrived_.notify_one();
         }
+    }
+
+    // Held across a fork, so that the child finds the pool whole.
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork() { mutex_.unlock(); }
+
+    // In a forked child, whose one thread is the one that forked: the workers counted, the
+    // waiters of `arrived_` and the work queued for them are the parent's. The child starts
+    // with no worker; the parent's work is neither run nor destroyed there.
+    void startAfreshInChild() {
+        new (&arrived_) std::condition_variable;
+        leftByParent_.push_back(std::move(tasks_));
+        tasks_.clear();
+        workers_ = 0;
+        idle_ = 0;
+        mutex_.unlock();
     }
 
 private:
@@ -74,14 +95,24 @@ private:
     std::deque<Work> tasks_;
     std::size_t workers_ = 0;
     std::size_t idle_ = 0;
+    std::vector<std::deque<Work>> leftByParent_;
 };
+
+// Never destroyed: detached workers may still wait on it while the process exits.
+WorkerPool& pool() {
+    static WorkerPool& pool = *new WorkerPool;
+    return pool;
+}
+
+WorkerPool::WorkerPool() {
+    ::pthread_atfork([] { pool().holdForFork(); }, [] { pool().releaseAfterFork(); },
+                     [] { pool().startAfreshInChild(); });
+}
 
 }  // namespace
 
 void runOnPool(Work task) {
-    // Never destroyed: detached workers may still wait on it while the process exits.
-    static WorkerPool& pool = *new WorkerPool;
-    pool.submit(std::move(task));
+    pool().submit(std::move(task));
 }
 
 }  // namespace platform::dispatch::internal
