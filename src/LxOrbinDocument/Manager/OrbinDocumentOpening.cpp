@@ -5,7 +5,6 @@
 // the working folder. That unzip folder is removed on every road, failures included: a failed
 // drop must not leave a full unpacked copy behind.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -186,24 +185,16 @@ DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     const LxFile unzippedJsonFile = unzipFolder.file("project.moc");
     std::optional<DocumentProject> read;
     bool written = false;
-    // Whichever of the two is done with the text last lets it go.
-    std::atomic<int> textReaders{2};
-    const auto doneWithText = [&] {
-        if (textReaders.fetch_sub(1) == 1) {
-            documentText.reset();
-        }
-    };
     // The text of the runs read goes as the project grows, once the text is written out.
     lx::internal::DocumentTextRelease release(*documentText, unzippedJsonFile.url());
     platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
         if (part == 0) {
             written = writeUnzippedDocument(unzippedJsonFile, *documentText, release);
         } else {
-            read = projectOfDocumentText(*documentText, documentGrain(documentText->size()),
-                                         release.release());
+            read = projectOfDocumentText(*documentText, std::nullopt, release.release());
         }
-        doneWithText();
     });
+    documentText.reset();
     if (!read) {
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();
