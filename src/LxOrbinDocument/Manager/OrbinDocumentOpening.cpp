@@ -80,10 +80,8 @@ private:
 // How much of the document is written at a time: its text read in runs goes as these land.
 constexpr std::size_t kDocumentWriteStep = std::size_t{8} << 20;
 
-// Writes the document's bytes as unpacked into the unzip folder, from where they are moved into
-// the working folder once they have read as a document, telling `release` how far it is. Like
-// the unpacked images, the file is not flushed: the working folder does not outlive the
-// machine. False when it cannot be written.
+// Writes the document's bytes into the unzip folder, telling `release` how far it is; unflushed,
+// as the working folder does not outlive the machine. False when it cannot be written.
 bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text,
                            lx::internal::DocumentTextRelease& release) noexcept {
     bool written = false;
@@ -107,8 +105,7 @@ std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
                                                        const LxFolder& folder) const {
     try {
         DocumentProject opened = _jsonProject(file, folder);
-        // The project was made while the document was written out; its lines come here, where
-        // the opening comes to the mapping once the files are in place.
+        // The mapping's lines come once the files are in place.
         for (const std::string& line : opened.linkLines) {
             Log::debug(line);
         }
@@ -160,10 +157,8 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
 
 DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     const LxFile& file, const LxFolder& unzipFolder, const LxFolder& workingFolder) const {
-    // The document's bytes are kept as they are unpacked rather than written, and the project
-    // is made of them (projectOfDocumentText) while they are written out beside the rest: a
-    // large plan's document takes seconds to reach the disk, and writing it may have to wait
-    // for the disk to settle what was removed before.
+    // The document's bytes are kept as unpacked, and the project is made of them while they
+    // are written out: a large plan's document takes seconds to reach the disk.
     std::optional<std::string> documentText;
     try {
         LxZip::unzipFile(file.url(), unzipFolder.url(),
@@ -185,7 +180,6 @@ DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     const LxFile unzippedJsonFile = unzipFolder.file("project.moc");
     std::optional<DocumentProject> read;
     bool written = false;
-    // The text of the runs read goes as the project grows, once the text is written out.
     lx::internal::DocumentTextRelease release(*documentText, unzippedJsonFile.url());
     platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
         if (part == 0) {
@@ -212,8 +206,7 @@ DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     }
     const WorkingFolder working(workingFolder);
     try {
-        // Moved, not copied: the unzip folder goes anyway, and a large plan's document is
-        // hundreds of megabytes (across file systems the move copies).
+        // Moved, not copied: a large plan's document is hundreds of megabytes.
         unzippedJsonFile.move(working.jsonFile());
     } catch (...) {
         throw copyFailure();

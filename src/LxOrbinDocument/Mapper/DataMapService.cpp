@@ -124,8 +124,6 @@ std::vector<std::string> project_mapping::completeProject(
     return task_tree_passes::resolveTaskLinks(root, targets);
 }
 
-// Depth-first on the calling thread: the plain road, which every other mapping of a document
-// gives the same project as.
 std::shared_ptr<OrbProject> project_mapping::mapPlainly(const JsonProject& jsonProject,
                                                         std::vector<std::string>& linkLines) {
     auto project = project_mapping::mapHeaderAndTeam(jsonProject);

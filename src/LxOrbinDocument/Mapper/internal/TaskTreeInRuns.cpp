@@ -210,7 +210,9 @@ void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScop
         for (const Task& top : run.tops) {
             task_tree_passes::forEachFromLeaf(
                 top, run.owner,
-                [&number](const Task& task) { task->assignGlobalSequenceNo(number); },
+                [&number](const Task& task, const OrbProjectTask*) {
+                    task->assignGlobalSequenceNo(number);
+                },
                 [&run](const Task& task, const OrbProjectTask* owner) {
                     task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
                     if (!task->isGroupTask()) {
