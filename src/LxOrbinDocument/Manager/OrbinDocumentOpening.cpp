@@ -33,11 +33,6 @@ namespace {
 
 using WorkingFolder = OrbinDocumentManager::ProjectWorkingFolder;
 
-// A failed removal only wastes space in the temporary folder; the open goes on.
-void removeUnzipFolder(const LxFolder& unzipFolder) noexcept {
-    deleteIfPresent(unzipFolder, "Failed to remove unzip cache folder at ");
-}
-
 // The entry the document is read from: "project.moc" at the top of the package, by its path as
 // unpacked ("./project.moc" is the same).
 constexpr char kDocumentEntry[] = "project.moc";
@@ -137,26 +132,20 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
                    Log::escaped(file.pathString()));
         throw OrbinDocumentError::FileNotExist();
     }
-    std::optional<LxFolder> unzipFolder;
+    std::optional<LxFolder> unzipped;
     try {
-        unzipFolder = LxFolder::tmpFolder().child(LxUniqueIdentifier::shared().uuidString(), false);
+        unzipped = LxFolder::tmpFolder().child(LxUniqueIdentifier::shared().uuidString(), false);
     } catch (...) {
         lx::log(platform::AnyError::current(),
                 "Failed to unzip the .orb file \"" + Log::escaped(file.pathString()) + "\"");
         throw OrbinDocumentError::InvalidFileFormat();
     }
-    try {
-        DocumentProject opened = _jsonProjectFromUnzipFolder(file, *unzipFolder, workingFolder);
-        removeUnzipFolder(*unzipFolder);
-        return opened;
-    } catch (...) {
-        removeUnzipFolder(*unzipFolder);
-        throw;
-    }
-}
-
-DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
-    const LxFile& file, const LxFolder& unzipFolder, const LxFolder& workingFolder) const {
+    // Removed on every road; a failed removal only wastes space in the temporary folder.
+    const struct Removal {
+        const LxFolder& folder;
+        ~Removal() { deleteIfPresent(folder, "Failed to remove unzip cache folder at "); }
+    } removal{*unzipped};
+    const LxFolder& unzipFolder = *unzipped;
     // The document's bytes are kept as unpacked, and the project is made of them while they
     // are written out: a large plan's document takes seconds to reach the disk.
     std::optional<std::string> documentText;
