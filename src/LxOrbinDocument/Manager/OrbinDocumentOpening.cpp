@@ -1,9 +1,5 @@
-// Opening a project package into a working folder.
-//
-// The archive is unpacked into a folder of its own under the temporary folder and only the
-// files the document names are copied out of it, so whatever else a package holds never reaches
-// the working folder. That unzip folder is removed on every road, failures included: a failed
-// drop must not leave a full unpacked copy behind.
+// Opening a project package into a working folder. Only the files the document names are copied
+// out of the unzip folder, so whatever else a package holds never reaches the working folder.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,11 +42,10 @@ std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
     return std::min(maximum, std::max(inflated, exempt));
 }
 
-// What each entry of a package may hold: the document what the reader would read, everything
-// else what an image may be, and all images together what the package's image budget leaves;
-// each no more than its kind may inflate. Entries the document does not name are never copied
-// out, but they are unpacked first, so they are bounded too. The document is told apart exactly
-// as it is kept, or one under a name the opener reads would get an image's bound.
+// What each entry of a package may hold: the document what the reader would read, any other
+// entry (unpacked, if never copied out) what an image may be, all images together what the image
+// budget leaves; each no more than its kind may inflate. The document is told apart exactly as
+// it is kept, or one under a name the opener reads would get an image's bound.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {

@@ -24,9 +24,8 @@ TaskTreeInRuns::TaskTreeInRuns(const std::shared_ptr<OrbProject>& project,
     assemble();
 }
 
-// Maps, on the way down in pre-order, every record read around the runs, and notes below which
-// task each run's tasks go, between which of its children. A record that cannot be made leaves
-// out its subtree, runs and all, as the plain mapping does.
+// Maps the records read around the runs in pre-order, and notes where each run's tasks go. A
+// record that cannot be made leaves out its subtree, runs and all, as the plain mapping does.
 void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read) {
     // The runs of each record's list, in the order of the list.
     std::unordered_map<const JsonTask*, std::vector<std::size_t>> runsOf;
@@ -88,9 +87,8 @@ void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read
 }
 
 // Each run on a thread of its own, with its own day cache: a run changes only the tasks it
-// makes, and reads its tops' parent, a split task, only to point at it. Its records live only
-// while it is mapped. Every run is read, those left out too: the whole reading would refuse a
-// document for a fault in them.
+// makes. Every run is read, those left out too: the whole reading would refuse a document for a
+// fault in them.
 void TaskTreeInRuns::mapRuns(const ReadRun& readRun) {
     std::atomic<bool> failed = false;
     platform::dispatch::concurrentPerform(runs_.size(), [&](std::size_t index) {

@@ -55,14 +55,14 @@ public:
                                                   task_tree_passes::LinkTargets& targets);
 
 private:
-    // The tasks of one run's records, mapped below the split task `split` (none when its record
-    // could not be made).
+    // The tasks of one run's records, mapped below the split task `split` (none when it could
+    // not be made).
     struct Run {
         std::optional<std::size_t> split;
         std::vector<Task> tops;
         std::size_t taskCount = 0;
-        // Set for the refresh: the nearest project task above the tops, and the sequence
-        // number of the first top; made by it: the run's link targets, leaf to root.
+        // Set for the refresh: the nearest project task above the tops, the first top's sequence
+        // number; made by it: the run's link targets, leaf to root.
         const OrbProjectTask* owner = nullptr;
         std::int64_t firstNumber = 0;
         std::vector<std::pair<std::int64_t, task_tree_passes::LinkTarget>> targets;

@@ -60,10 +60,7 @@ void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& tar
 std::vector<std::string> resolveTaskLinks(const Task& root, const LinkTargets& targets) {
     std::vector<std::string> refused;
     const auto resolve = [&](const Task& task, const OrbProjectTask* owner) {
-        if (!task->predecessorIdListBuf() || task->isGroupTask()) {
-            return;
-        }
-        if (owner == nullptr) {
+        if (!task->predecessorIdListBuf() || task->isGroupTask() || owner == nullptr) {
             return;
         }
         for (const std::int64_t targetId : *task->predecessorIdListBuf()) {
