@@ -103,9 +103,6 @@ private:
 
     // Unpacks `file`, reads its document, makes the project of it and fills `workingFolder`.
     DocumentProject _jsonProject(const LxFile& file, const LxFolder& workingFolder) const;
-    // The unpacked steps of _jsonProject, with the unzip folder named.
-    DocumentProject _jsonProjectFromUnzipFolder(const LxFile& file, const LxFolder& unzipFolder,
-                                                const LxFolder& workingFolder) const;
     // Copies "<imageId>.jpg" of `sourceFolder` to `workingFile`, or converts "<imageId>.png"
     // into it; logs a failed copy, passes over a missing image.
     void _copyImageFromUnzipFolderToWorkingFolder(const LxFolder& sourceFolder,

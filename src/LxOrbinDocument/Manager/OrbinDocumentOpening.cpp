@@ -1,11 +1,6 @@
-// Opening a project package into a working folder.
-//
-// The archive is unpacked into a folder of its own under the temporary folder and only the
-// files the document names are copied out of it, so whatever else a package holds never reaches
-// the working folder. That unzip folder is removed on every road, failures included: a failed
-// drop must not leave a full unpacked copy behind.
+// Opening a project package into a working folder. Only the files the document names are copied
+// out of the unzip folder, so whatever else a package holds never reaches the working folder.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -34,11 +29,6 @@ namespace {
 
 using WorkingFolder = OrbinDocumentManager::ProjectWorkingFolder;
 
-// A failed removal only wastes space in the temporary folder; the open goes on.
-void removeUnzipFolder(const LxFolder& unzipFolder) noexcept {
-    deleteIfPresent(unzipFolder, "Failed to remove unzip cache folder at ");
-}
-
 // The entry the document is read from: "project.moc" at the top of the package, by its path as
 // unpacked ("./project.moc" is the same).
 constexpr char kDocumentEntry[] = "project.moc";
@@ -52,11 +42,10 @@ std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
     return std::min(maximum, std::max(inflated, exempt));
 }
 
-// What each entry of a package may hold: the document what the reader would read, everything
-// else what an image may be, and all images together what the package's image budget leaves;
-// each no more than its kind may inflate. Entries the document does not name are never copied
-// out, but they are unpacked first, so they are bounded too. The document is told apart exactly
-// as it is kept, or one under a name the opener reads would get an image's bound.
+// What each entry of a package may hold: the document what the reader would read, any other
+// entry (unpacked, if never copied out) what an image may be, all images together what the image
+// budget leaves; each no more than its kind may inflate. The document is told apart exactly as
+// it is kept, or one under a name the opener reads would get an image's bound.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {
@@ -81,10 +70,8 @@ private:
 // How much of the document is written at a time: its text read in runs goes as these land.
 constexpr std::size_t kDocumentWriteStep = std::size_t{8} << 20;
 
-// Writes the document's bytes as unpacked into the unzip folder, from where they are moved into
-// the working folder once they have read as a document, telling `release` how far it is. Like
-// the unpacked images, the file is not flushed: the working folder does not outlive the
-// machine. False when it cannot be written.
+// Writes the document's bytes into the unzip folder, telling `release` how far it is; unflushed,
+// as the working folder does not outlive the machine. False when it cannot be written.
 bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text,
                            lx::internal::DocumentTextRelease& release) noexcept {
     bool written = false;
@@ -108,8 +95,7 @@ std::shared_ptr<OrbProject> OrbinDocumentManager::load(const LxFile& file,
                                                        const LxFolder& folder) const {
     try {
         DocumentProject opened = _jsonProject(file, folder);
-        // The project was made while the document was written out; its lines come here, where
-        // the opening comes to the mapping once the files are in place.
+        // The mapping's lines come once the files are in place.
         for (const std::string& line : opened.linkLines) {
             Log::debug(line);
         }
@@ -141,30 +127,22 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
                    Log::escaped(file.pathString()));
         throw OrbinDocumentError::FileNotExist();
     }
-    std::optional<LxFolder> unzipFolder;
+    std::optional<LxFolder> unzipped;
     try {
-        unzipFolder = LxFolder::tmpFolder().child(LxUniqueIdentifier::shared().uuidString(), false);
+        unzipped = LxFolder::tmpFolder().child(LxUniqueIdentifier::shared().uuidString(), false);
     } catch (...) {
         lx::log(platform::AnyError::current(),
                 "Failed to unzip the .orb file \"" + Log::escaped(file.pathString()) + "\"");
         throw OrbinDocumentError::InvalidFileFormat();
     }
-    try {
-        DocumentProject opened = _jsonProjectFromUnzipFolder(file, *unzipFolder, workingFolder);
-        removeUnzipFolder(*unzipFolder);
-        return opened;
-    } catch (...) {
-        removeUnzipFolder(*unzipFolder);
-        throw;
-    }
-}
-
-DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
-    const LxFile& file, const LxFolder& unzipFolder, const LxFolder& workingFolder) const {
-    // The document's bytes are kept as they are unpacked rather than written, and the project
-    // is made of them (projectOfDocumentText) while they are written out beside the rest: a
-    // large plan's document takes seconds to reach the disk, and writing it may have to wait
-    // for the disk to settle what was removed before.
+    // Removed on every road; a failed removal only wastes space in the temporary folder.
+    const struct Removal {
+        const LxFolder& folder;
+        ~Removal() { deleteIfPresent(folder, "Failed to remove unzip cache folder at "); }
+    } removal{*unzipped};
+    const LxFolder& unzipFolder = *unzipped;
+    // The document's bytes are kept as unpacked, and the project is made of them while they
+    // are written out: a large plan's document takes seconds to reach the disk.
     std::optional<std::string> documentText;
     try {
         LxZip::unzipFile(file.url(), unzipFolder.url(),
@@ -186,24 +164,15 @@ DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     const LxFile unzippedJsonFile = unzipFolder.file("project.moc");
     std::optional<DocumentProject> read;
     bool written = false;
-    // Whichever of the two is done with the text last lets it go.
-    std::atomic<int> textReaders{2};
-    const auto doneWithText = [&] {
-        if (textReaders.fetch_sub(1) == 1) {
-            documentText.reset();
-        }
-    };
-    // The text of the runs read goes as the project grows, once the text is written out.
     lx::internal::DocumentTextRelease release(*documentText, unzippedJsonFile.url());
     platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
         if (part == 0) {
             written = writeUnzippedDocument(unzippedJsonFile, *documentText, release);
         } else {
-            read = projectOfDocumentText(*documentText, documentGrain(documentText->size()),
-                                         release.release());
+            read = projectOfDocumentText(*documentText, std::nullopt, release.release());
         }
-        doneWithText();
     });
+    documentText.reset();
     if (!read) {
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();
@@ -221,8 +190,7 @@ DocumentProject OrbinDocumentManager::_jsonProjectFromUnzipFolder(
     }
     const WorkingFolder working(workingFolder);
     try {
-        // Moved, not copied: the unzip folder goes anyway, and a large plan's document is
-        // hundreds of megabytes (across file systems the move copies).
+        // Moved, not copied: a large plan's document is hundreds of megabytes.
         unzippedJsonFile.move(working.jsonFile());
     } catch (...) {
         throw copyFailure();

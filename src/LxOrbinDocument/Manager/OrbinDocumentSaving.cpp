@@ -43,11 +43,10 @@ std::string saveFailureLine(std::string_view name, const LxFile& jsonFile) {
 // whole text is never held beside the model.
 constexpr std::size_t kWorkingCopyPieceSize = std::size_t{1} << 20;
 
-// Writes the working copy of the document as it is rendered, each piece while the next is made:
-// the encoder writes only well-formed UTF-8. It lives in the project's working folder, which a
-// crash of the machine loses anyway, so it is not flushed to the disk (the package is). All or
-// nothing: a failure leaves any older copy as it was. Throws platform::FileSystemError when the
-// file cannot be written, and an encoding error when a value cannot be.
+// Writes the working copy of the document, each piece while the next is made, all or nothing.
+// Unflushed: the working folder does not outlive the machine (the package is flushed). Throws
+// platform::FileSystemError when the file cannot be written, an encoding error when a value
+// cannot be.
 void writeWorkingCopy(const OrbProject& project, const LxFile& jsonFile) {
     platform::AtomicFileWriter file(jsonFile.url());
     {
@@ -70,9 +69,7 @@ void OrbinDocumentManager::saveProject(const OrbProject& project, const LxFolder
         lx::log(platform::AnyError::current(),
                 "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
     } catch (...) {
-        // The text cannot be written. The working copy already there stays as it was: it may be
-        // the only copy of the document the project was opened from, and nobody packs a folder
-        // whose save failed.
+        // The text cannot be written; the working copy already there stays as it was.
     }
     Log::error(saveFailureLine(project.name(), jsonFile));
     throw OrbinDocumentError::SaveError();
@@ -105,10 +102,6 @@ void OrbinDocumentManager::orbFile(const OrbProject& project, const LxFolder& fo
         append(working.tileCoverImageFolder(), project.imageId(), "tile cover image");
         append(working.pdfBannerFolder(), project.pdfBannerImageId(), "pdf banner image");
 
-        // The archive is written beside `file` and renamed over it once complete, so an older
-        // package is replaced whole and survives a failed pack; it is not removed beforehand.
-        // A package reaches the user only as a copy that is read back as it is made; reading
-        // it back here too would read every byte twice.
         std::vector<std::filesystem::path> paths;
         paths.reserve(items.size());
         for (const ZipItem& item : items) {

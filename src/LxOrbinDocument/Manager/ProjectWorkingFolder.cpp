@@ -7,9 +7,7 @@ namespace {
 
 // Every image of a working folder is stored as JPEG under this extension, whatever its data.
 std::string jpegFileName(std::string_view imageId) {
-    std::string name(imageId);
-    name += ".jpg";
-    return name;
+    return std::string(imageId) + ".jpg";
 }
 
 }  // namespace
@@ -17,8 +15,6 @@ std::string jpegFileName(std::string_view imageId) {
 OrbinDocumentManager::ProjectWorkingFolder::ProjectWorkingFolder(LxFolder at)
     : root_(std::move(at)) {}
 
-// The document and photo places are derived from the root on every read rather than cached:
-// they depend on nothing else, so the answer is the same, and a const value stays safe to share.
 LxFile OrbinDocumentManager::ProjectWorkingFolder::jsonFile() const {
     return jsonFile_ ? *jsonFile_ : root_.file("project.moc");
 }

@@ -48,22 +48,15 @@ void mapMembers(OrbProject& project, const JsonProject& document) {
     project.team()->replaceMembers(members);
 }
 
-// The project's setters clamp too, but let a value that is not a number through; the negated
-// comparison catches that as well.
-float dailyWorkingHoursOf(const JsonProject& document) {
-    const float hours = document.dailyWorkingHours.value_or(kDefaultDailyWorkingHours);
-    return hours > 0.0f && hours <= kMaximumDailyWorkingHours ? hours : kDefaultDailyWorkingHours;
-}
-
-float defaultCostRateOf(const JsonProject& document) {
-    const float rate = document.defaultCostRate.value_or(kDefaultCostRate);
-    return rate >= 0.0f ? rate : kDefaultCostRate;
-}
-
+// The project's setters clamp too, but let a value that is not a number through; the
+// comparisons that hold for a usable value catch that as well.
 void mapHeader(OrbProject& project, const JsonProject& document) {
+    const float hours = document.dailyWorkingHours.value_or(kDefaultDailyWorkingHours);
+    const float rate = document.defaultCostRate.value_or(kDefaultCostRate);
     project.setColorIndex(document.colorIndex.value_or(0));
-    project.setDailyWorkingHours(dailyWorkingHoursOf(document));
-    project.setDefaultCostRate(defaultCostRateOf(document));
+    project.setDailyWorkingHours(
+        hours > 0.0f && hours <= kMaximumDailyWorkingHours ? hours : kDefaultDailyWorkingHours);
+    project.setDefaultCostRate(rate >= 0.0f ? rate : kDefaultCostRate);
     project.setCurrency(lx::isBlank(document.currency) ? "$" : *document.currency);
     project.setDisplayCurrencyAtBegin(document.displayCurrencyAtBegin.value_or(false));
     project.setNotes(document.notes);
@@ -124,8 +117,6 @@ std::vector<std::string> project_mapping::completeProject(
     return task_tree_passes::resolveTaskLinks(root, targets);
 }
 
-// Depth-first on the calling thread: the plain road, which every other mapping of a document
-// gives the same project as.
 std::shared_ptr<OrbProject> project_mapping::mapPlainly(const JsonProject& jsonProject,
                                                         std::vector<std::string>& linkLines) {
     auto project = project_mapping::mapHeaderAndTeam(jsonProject);

@@ -1,5 +1,4 @@
-// Writing: a project becomes a document. Only values that say something are written; reading
-// gives every left-out value back as its default.
+// Writing: a project becomes a document. Reading is in DataMapService.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

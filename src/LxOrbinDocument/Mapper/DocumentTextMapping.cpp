@@ -1,35 +1,10 @@
-// The road of a document's text to its project. A plan of a million tasks is some 750 MB of
-// text; read whole into records and then mapped, it would hold the text, every record and the
-// project at once, and use one thread for most of the work. Instead the text is cut once, and
-// the cut serves reading and mapping alike:
-//
-//   1. Cut.    A text of kLeastLengthInRuns bytes or more is cut into runs of task-list
-//              elements ("Childs") of about a grain each (platform::json::splitIntoElementRuns),
-//              a grain being a quarter of a thread's share of the text. When runs hold less
-//              than half of the text, it is read whole.
-//   2. Around. The text around the runs is read into records: header, team, calendar and the
-//              tasks above and between the runs, each run's place noted
-//              (jsonRecord::readProjectDocumentAroundRuns).
-//   3. Map.    The project is made of the header and team (project_mapping::mapHeaderAndTeam)
-//              and the tasks of those records are mapped on this thread (TaskTreeInRuns).
-//   4. Runs.   Each run is read and mapped with its subtrees on the pool, under the task whose
-//              list it stands in; its records are dropped as soon as they are mapped.
-//   5. Join.   Each run's tasks are placed among their siblings, and the dates of the tasks
-//              above the runs refreshed leaf to root.
-//   6. Finish. Calendar, the groups' other values (run by run side by side, the leaves' figures
-//              read side by side), link targets, numbers and links
-//              (project_mapping::completeProject).
-//
-// Whatever fails on the way (a run that is none, text the reading refuses) drops what was made,
-// and the text takes the plain road: read whole (JsonProjectData::fromText), mapped on this
-// thread (project_mapping::mapPlainly, DataMapService::map's). That road tells a fault exactly, and
-// is the one every cut is tested against. Running out of memory is no fault of the text and takes
-// no other road.
 #include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +30,13 @@ constexpr std::size_t kLeastCoveredPart = 2;
 // Only task lists are read in runs: the key of a task's children (JsonTask::childs).
 constexpr std::string_view kTaskListKey = "Childs";
 
+// 0 for a text read whole.
+std::size_t grainOf(std::size_t length) {
+    const std::size_t threads = platform::dispatch::workerCount();
+    return length < kLeastLengthInRuns ? 0
+                                       : std::min(length / (kRunsPerThread * threads), kMostGrain);
+}
+
 std::optional<DocumentProject> plainRoad(std::string_view text) {
     std::optional<JsonProjectData> data = JsonProjectData::fromText(text);
     if (!data) {
@@ -74,10 +56,9 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
         platform::json::splitIntoElementRuns(text, grain);
     std::erase_if(runs,
                   [](const platform::json::ElementRun& run) { return run.key != kTaskListKey; });
-    std::size_t covered = 0;
-    for (const platform::json::ElementRun& run : runs) {
-        covered += run.span.end - run.span.begin;
-    }
+    const std::size_t covered = std::transform_reduce(
+        runs.begin(), runs.end(), std::size_t{0}, std::plus<>(),
+        [](const platform::json::ElementRun& run) { return run.span.end - run.span.begin; });
     if (runs.empty() || covered < text.size() / kLeastCoveredPart) {
         return std::nullopt;
     }
@@ -116,24 +97,16 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
 
 }  // namespace
 
-std::size_t documentGrain(std::size_t length) {
-    const std::size_t threads = platform::dispatch::workerCount();
-    return length < kLeastLengthInRuns ? 0
-                                       : std::min(length / (kRunsPerThread * threads), kMostGrain);
-}
-
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text) {
-    return projectOfDocumentText(text, documentGrain(text.size()));
-}
-
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain,
+std::optional<DocumentProject> projectOfDocumentText(std::string_view text,
+                                                     std::optional<std::size_t> grain,
                                                      const TextRelease& release) {
     if (text.size() > JsonProjectData::kMaximumFileSize) {
         return std::nullopt;
     }
-    if (grain > 0) {
+    const std::size_t cut = grain ? *grain : grainOf(text.size());
+    if (cut > 0) {
         try {
-            if (std::optional<DocumentProject> opened = roadInRuns(text, grain, release)) {
+            if (std::optional<DocumentProject> opened = roadInRuns(text, cut, release)) {
                 return opened;
             }
         } catch (const std::bad_alloc&) {

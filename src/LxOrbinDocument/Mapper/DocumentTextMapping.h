@@ -12,8 +12,34 @@
 
 class OrbProject;
 
-// A document's project, made straight from the document's text: the road a package's document
-// takes when it is opened (the pipeline is laid out in DocumentTextMapping.cpp).
+// The road of a document's text to its project, taken when a package is opened. A plan of a
+// million tasks is some 750 MB of text; read whole into records and then mapped, it would hold
+// the text, every record and the project at once, and use one thread for most of the work.
+// Instead the text is cut once, and the cut serves reading and mapping alike:
+//
+//   1. Cut.    A text of 1 MiB or more is cut into runs of task-list elements ("Childs") of
+//              about a grain each (platform::json::splitIntoElementRuns), a grain being a
+//              quarter of a thread's share of the text. When runs hold less than half of the
+//              text, it is read whole.
+//   2. Around. The text around the runs is read into records: header, team, calendar and the
+//              tasks above and between the runs, each run's place noted
+//              (jsonRecord::readProjectDocumentAroundRuns).
+//   3. Map.    The project is made of the header and team, and the tasks of those records are
+//              mapped on this thread (TaskTreeInRuns).
+//   4. Runs.   Each run is read and mapped with its subtrees on the pool, under the task whose
+//              list it stands in; its records are dropped as soon as they are mapped.
+//   5. Join.   Each run's tasks are placed among their siblings, and the dates of the tasks
+//              above the runs refreshed leaf to root.
+//   6. Finish. Calendar, the groups' other values (run by run side by side, the leaves' figures
+//              read side by side), link targets, numbers and links
+//              (project_mapping::completeProject).
+//
+// Whatever fails on the way (a run that is none, text the reading refuses) drops what was made,
+// and the text takes the plain road: read whole (JsonProjectData::fromText) and mapped on this
+// thread (DataMapService::map). That road tells a fault exactly, and is the one every cut is
+// tested against. Running out of memory is no fault of the text and takes no other road.
+
+// A document's project, made straight from the document's text.
 struct DocumentProject {
     // The document without its task tree: header, team, calendar, image ids.
     JsonProject document;
@@ -24,15 +50,6 @@ struct DocumentProject {
     std::vector<std::string> linkLines;
 };
 
-// The grain the opening cuts a text of `length` bytes at; 0 for a text it reads whole.
-std::size_t documentGrain(std::size_t length);
-
-// The project of `text` and its document, as the plain road makes them
-// (JsonProjectData::fromText, then DataMapService::map): the same project field by field, the
-// same document. None where fromText gives none. Long texts are read and mapped on the calling
-// thread and the pool. Running out of memory throws std::bad_alloc, and is not tried again
-// another way; nothing else is thrown.
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text);
 // What the reading in runs tells its caller, so that the text need not stay whole to the end:
 // `runRead` is given the bytes [begin, end) of each run once they have been read, on the pool's
 // threads at once, and may let them go; `restore`, called before the text is read whole after
@@ -42,8 +59,11 @@ struct TextRelease {
     std::function<void()> restore;
 };
 
-// The same with the text cut into runs of about `grain` bytes, whatever its length (0: read
-// whole): every cut gives the same, whatever `release` lets go and restores. Throws what
-// `release.restore` throws.
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text, std::size_t grain,
-                                                     const TextRelease& release = {});
+// The project of `text` and its document, as the plain road makes them: the same project field
+// by field, the same document. None where JsonProjectData::fromText gives none. The text is cut
+// into runs of about `grain` bytes (0: read whole; none: the grain its length calls for), and
+// every cut gives the same, whatever `release` lets go and restores. Running out of memory
+// throws std::bad_alloc; otherwise only what `release.restore` throws is thrown.
+std::optional<DocumentProject> projectOfDocumentText(
+    std::string_view text, std::optional<std::size_t> grain = std::nullopt,
+    const TextRelease& release = {});

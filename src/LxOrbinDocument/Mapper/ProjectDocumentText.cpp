@@ -13,48 +13,40 @@ namespace {
 
 // A task of the model written as its record with its subtree, as DataMapService maps it: a
 // task with a child list, empty or not, writes "Childs".
-class ModelTaskRecord {
-public:
-    explicit ModelTaskRecord(const OrbProjectTask& task) : task_(task) {}
+struct ModelTaskRecord {
+    const OrbProjectTask& task;
 
     void encode(platform::json::Writer& writer) const {
-        const JsonTask record = DataMapService::map(task_, false);
+        const JsonTask record = DataMapService::map(task, false);
         jsonRecord::encodeReplacing(
             record, &JsonTask::childs,
             [this](platform::json::ObjectWriter& object, std::string_view key) {
-                if (const auto& childs = task_.childs()) {
+                if (const auto& childs = task.childs()) {
                     object.encodeArray(key, [&childs](platform::json::ArrayWriter& array) {
                         for (const auto& child : *childs) {
-                            array.encode(ModelTaskRecord(*child));
+                            array.encode(ModelTaskRecord{*child});
                         }
                     });
                 }
             },
             writer);
     }
-
-private:
-    const OrbProjectTask& task_;
 };
 
 // The project's header and team, mapped whole (they are small), and its task tree as
 // ModelTaskRecords under "Root".
-class ModelProjectRecord {
-public:
-    explicit ModelProjectRecord(const OrbProject& project) : project_(project) {}
+struct ModelProjectRecord {
+    const OrbProject& project;
 
     void encode(platform::json::Writer& writer) const {
-        const JsonProject header = DataMapService::map(project_, false);
+        const JsonProject header = DataMapService::map(project, false);
         jsonRecord::encodeReplacing(
             header, &JsonProject::root,
             [this](platform::json::ObjectWriter& object, std::string_view key) {
-                object.encode(key, ModelTaskRecord(*project_.root()));
+                object.encode(key, ModelTaskRecord{*project.root()});
             },
             writer);
     }
-
-private:
-    const OrbProject& project_;
 };
 
 platform::json::Encoder documentEncoder() {
@@ -66,7 +58,7 @@ platform::json::Encoder documentEncoder() {
 
 std::optional<std::string> projectDocumentText(const OrbProject& project) {
     try {
-        return documentEncoder().encode(ModelProjectRecord(project));
+        return documentEncoder().encode(ModelProjectRecord{project});
     } catch (...) {
         return std::nullopt;
     }
@@ -74,5 +66,5 @@ std::optional<std::string> projectDocumentText(const OrbProject& project) {
 
 void writeProjectDocumentText(const OrbProject& project, std::size_t pieceSize,
                               const std::function<void(std::string_view)>& take) {
-    documentEncoder().encodeInPieces(ModelProjectRecord(project), pieceSize, take);
+    documentEncoder().encodeInPieces(ModelProjectRecord{project}, pieceSize, take);
 }

@@ -29,7 +29,6 @@ std::optional<std::string> projectDocumentText(const OrbProject& project);
 // (throw them away), and passes on whatever `take` throws.
 //
 // Example:
-//   writeProjectDocumentText(*project, 1 << 20, [&](std::string_view piece) { file.write(piece);
-//   });
+//   writeProjectDocumentText(*project, 1 << 20, [&](std::string_view piece) { write(piece); });
 void writeProjectDocumentText(const OrbProject& project, std::size_t pieceSize,
                               const std::function<void(std::string_view)>& take);

@@ -26,16 +26,15 @@ void DocumentTextRelease::writeFinished(bool written) {
 }
 
 TextRelease DocumentTextRelease::release() {
-    return {.runRead = [this](std::size_t begin, std::size_t end) { runRead(begin, end); },
+    return {.runRead =
+                [this](std::size_t begin, std::size_t end) {
+                    const std::lock_guard hold(lock_);
+                    if (!keeping_) {
+                        runsRead_.emplace_back(begin, end);
+                        releaseWrittenRuns();
+                    }
+                },
             .restore = [this] { restore(); }};
-}
-
-void DocumentTextRelease::runRead(std::size_t begin, std::size_t end) {
-    const std::lock_guard hold(lock_);
-    if (!keeping_) {
-        runsRead_.emplace_back(begin, end);
-        releaseWrittenRuns();
-    }
 }
 
 void DocumentTextRelease::releaseWrittenRuns() {

@@ -15,9 +15,9 @@ namespace lx::internal {
 
 // A package's document text while it is written out and read in runs side by side: the text of
 // each run goes back to the system (platform::releaseWholePages) once the run is read and its
-// bytes are written out, so that the project grows as the text shrinks instead of on top of it.
-// Should the text be read whole after all, what went is read back from the written file once it
-// is complete, and nothing more goes; text that could not be written out is never read back.
+// bytes are written out, so that the project grows as the text shrinks. Should the text be read
+// whole after all, what went is read back from the written file once it is complete, and nothing
+// more goes.
 //
 // Example:
 //   DocumentTextRelease release(text, unzipped.url());
@@ -33,14 +33,12 @@ public:
     void writtenUpTo(std::size_t length);
     // The file is complete at `written`, or (false) will not be.
     void writeFinished(bool written);
-    // What projectOfDocumentText tells: its runs read, and its turn to the whole text. The
-    // restoring waits for the file to be complete when text went, which is safe on any thread:
-    // text goes only once the writing is under way, and the writing waits for nothing. It
-    // throws platform::FileSystemError when the file cannot be read back as the text.
+    // What projectOfDocumentText tells. The restoring waits for the writing to end when text
+    // went (text goes only once the writing is under way, and the writing waits for nothing),
+    // and throws platform::FileSystemError when the file cannot be read back as the text.
     TextRelease release();
 
 private:
-    void runRead(std::size_t begin, std::size_t end);
     void restore();
     // With lock_ held: lets go of the runs read whose bytes are written.
     void releaseWrittenRuns();

@@ -27,8 +27,8 @@ using RefreshGroups =
 
 // Completes `project` with the tree of `root` (its dates refreshed; a default root, today to
 // tomorrow, when null): the calendar from the root's dates and `dayExceptions`, then the groups'
-// other values by `refreshGroups` (plainly when empty), then the links. Answers the debug lines telling the links
-// refused, for the caller to log where its road maps.
+// other values by `refreshGroups` (plainly when empty), then the links. Answers the debug lines
+// telling the links refused, for the caller to log.
 std::vector<std::string> completeProject(const std::shared_ptr<OrbProject>& project,
                                          task_tree_passes::Task root, std::size_t taskCount,
                                          const std::optional<std::string>& dayExceptions,

@@ -155,11 +155,9 @@ Task mapTask(const std::shared_ptr<OrbProject>& project, const Task& parent, con
     return task;
 }
 
-// Depth-first with an explicit stack: a document may nest its tasks deeper than a call stack
-// should go. Each child is mapped with its whole subtree before its next sibling, as the
-// document lists them. A task's children are placed once they are all made: appending each
-// at once would ask its parent for the project every time, and mappings on several threads
-// would all meet at the project's shared count.
+// Depth-first with an explicit stack, whatever the depth. A task's children are placed once they
+// are all made: appending each at once would ask its parent for the project every time, and
+// mappings on several threads would all meet at the project's shared count.
 std::size_t mapBelow(const std::shared_ptr<OrbProject>& project, const Task& task,
                      const JsonTask& record, const MemberIndex& team, DayStarts& dayStarts) {
     struct Frame {

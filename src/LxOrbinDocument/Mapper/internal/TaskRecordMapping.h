@@ -26,14 +26,13 @@ using Task = std::shared_ptr<OrbProjectTask>;
 // calendar call costs more than the rest of a task's fields.
 class DayStarts {
 public:
-    // Today's start is taken on first use.
+    // Today's start is taken on first use, unless given: mappings of one document on several
+    // threads are each given the same day.
     DayStarts() = default;
-    // Mappings of one document on several threads are each given the same day, so that every
-    // task falling back on today gets the same one wherever it is mapped.
     explicit DayStarts(platform::Date today) : today_(today) {}
 
     platform::Date of(platform::Date date);
-    // Today's start, taken once per mapping: every task that falls back on it gets the same day.
+    // Today's start, the same for every task of the mapping that falls back on it.
     platform::Date today();
 
 private:

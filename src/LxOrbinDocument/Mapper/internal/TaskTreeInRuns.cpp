@@ -1,8 +1,7 @@
-// Mapping a task tree read around runs and its runs, and refreshing its derived values, link
-// targets and sequence numbers run by run side by side.
 #include "LxOrbinDocument/Mapper/internal/TaskTreeInRuns.h"
 
 #include <atomic>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -25,9 +24,8 @@ TaskTreeInRuns::TaskTreeInRuns(const std::shared_ptr<OrbProject>& project,
     assemble();
 }
 
-// Maps, on the way down in pre-order, every record read around the runs, and notes below which
-// task each run's tasks go, between which of its children. A record that cannot be made leaves
-// out its subtree, runs and all, as the plain mapping does.
+// Maps the records read around the runs in pre-order, and notes where each run's tasks go. A
+// record that cannot be made leaves out its subtree, runs and all, as the plain mapping does.
 void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read) {
     // The runs of each record's list, in the order of the list.
     std::unordered_map<const JsonTask*, std::vector<std::size_t>> runsOf;
@@ -42,28 +40,38 @@ void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read
         const auto found = runsOf.find(&record == &rootRecord ? nullptr : &record);
         return found == runsOf.end() ? nullptr : &found->second;
     };
-    Task root = task_mapping::mapTask(project_, nullptr, rootRecord, team_, dayStarts_,
-                                      Placing::later, runsBelow(rootRecord) != nullptr);
-    if (!root) {
-        return;
-    }
     struct Frame {
         std::size_t split;
         const std::vector<std::size_t>* runs;
         std::size_t nextChild = 0;
         std::size_t nextRun = 0;
     };
-    splits_.push_back({&rootRecord, std::move(root), {}});
-    std::vector<Frame> stack{{0, runsBelow(rootRecord)}};
+    std::vector<Frame> stack;
+    // Maps `record` below `parent` and goes down into it; false when it cannot be made.
+    const auto enter = [&](const JsonTask& record, const Task& parent) {
+        const std::vector<std::size_t>* runs = runsBelow(record);
+        Task task = task_mapping::mapTask(project_, parent, record, team_, dayStarts_,
+                                          Placing::later, runs != nullptr);
+        if (!task) {
+            return false;
+        }
+        stack.push_back({splits_.size(), runs});
+        splits_.push_back({&record, std::move(task), {}});
+        return true;
+    };
+    if (!enter(rootRecord, nullptr)) {
+        return;
+    }
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        const JsonTask& record = *splits_[frame.split].record;
+        const std::size_t split = frame.split;
+        const JsonTask& record = *splits_[split].record;
         if (frame.runs && frame.nextRun < frame.runs->size()) {
             const std::size_t run = (*frame.runs)[frame.nextRun];
             if (read.places[run].before == frame.nextChild) {
                 ++frame.nextRun;
-                runs_[run].split = frame.split;
-                splits_[frame.split].pieces.push_back({true, run});
+                runs_[run].split = split;
+                splits_[split].pieces.push_back({true, run});
                 continue;
             }
         }
@@ -71,22 +79,16 @@ void TaskTreeInRuns::mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read
             stack.pop_back();
             continue;
         }
-        const JsonTask& child = (*record.childs)[frame.nextChild++];
-        const std::vector<std::size_t>* childRuns = runsBelow(child);
-        const std::size_t parent = frame.split;
-        if (Task task = task_mapping::mapTask(project_, splits_[parent].task, child, team_,
-                                              dayStarts_, Placing::later, childRuns != nullptr)) {
-            splits_[parent].pieces.push_back({false, splits_.size()});
-            stack.push_back({splits_.size(), childRuns});
-            splits_.push_back({&child, std::move(task), {}});
+        const std::size_t child = splits_.size();
+        if (enter((*record.childs)[frame.nextChild++], splits_[split].task)) {
+            splits_[split].pieces.push_back({false, child});
         }
     }
 }
 
 // Each run on a thread of its own, with its own day cache: a run changes only the tasks it
-// makes, and reads its tops' parent, a split task, only to point at it. Its records live only
-// while it is mapped. Every run is read, those left out too: the whole reading would refuse a
-// document for a fault in them.
+// makes. Every run is read, those left out too: the whole reading would refuse a document for a
+// fault in them.
 void TaskTreeInRuns::mapRuns(const ReadRun& readRun) {
     std::atomic<bool> failed = false;
     platform::dispatch::concurrentPerform(runs_.size(), [&](std::size_t index) {
@@ -125,10 +127,9 @@ void TaskTreeInRuns::assemble() {
     if (splits_.empty()) {
         return;
     }
-    taskCount_ = splits_.size();
-    for (const Run& run : runs_) {
-        taskCount_ += run.taskCount;
-    }
+    taskCount_ =
+        std::accumulate(runs_.begin(), runs_.end(), splits_.size(),
+                        [](std::size_t count, const Run& run) { return count + run.taskCount; });
     for (Split& split : splits_) {
         OrbProjectTask::Childs childs;
         for (const Split::Piece& piece : split.pieces) {
@@ -148,10 +149,38 @@ void TaskTreeInRuns::assemble() {
     root_ = splits_.front().task;
 }
 
+template <class Enter, class OnRun, class Leave>
+void TaskTreeInRuns::walk(Enter&& enter, OnRun&& onRun, Leave&& leave) {
+    struct Frame {
+        std::size_t split;
+        std::size_t next = 0;
+    };
+    enter(splits_.front(), nullptr);
+    std::vector<Frame> stack{{0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        Split& split = splits_[frame.split];
+        if (frame.next == split.pieces.size()) {
+            leave(split);
+            stack.pop_back();
+            continue;
+        }
+        const Split::Piece piece = split.pieces[frame.next++];
+        if (piece.isRun) {
+            onRun(runs_[piece.index], split);
+        } else {
+            enter(splits_[piece.index], &split);
+            stack.push_back({piece.index});
+        }
+    }
+}
+
 // The runs' groups are refreshed first, each run's on one thread with the figures read before;
 // the split tasks then, leaf to root, here. Every group sees its children's final values
-// either way, and the figures are the ones the plain walk reads. The link targets are entered in
-// the order the plain walk meets them, so that the same task of a repeated id stays.
+// either way, and the figures are the ones the plain walk reads. Sequence numbers go in
+// pre-order, each run taking the numbers of all its tasks from where it stands; the link
+// targets are entered in the order the plain walk meets them, so that the same task of a
+// repeated id stays.
 void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures,
                                                               std::size_t slices,
                                                               LinkTargets& targets) {
@@ -159,93 +188,51 @@ void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScop
         task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root_, targets);
         return;
     }
-    placeForRefresh();
+    std::int64_t nextNumber = 0;
+    walk(
+        [&nextNumber](Split& split, const Split* parent) {
+            split.owner = parent ? parent->childOwner : nullptr;
+            split.childOwner = task_tree_passes::ownerOfChilds(split.task, split.owner);
+            split.task->assignGlobalSequenceNo(nextNumber);
+        },
+        [&nextNumber](Run& run, const Split& split) {
+            run.owner = split.childOwner;
+            run.firstNumber = nextNumber;
+            nextNumber += static_cast<std::int64_t>(run.taskCount);
+        },
+        [](const Split&) {});
     platform::dispatch::concurrentPerform(runs_.size(), [this, &figures](std::size_t index) {
         const OrbLeafFiguresScope::Joining joined(figures);
-        refreshRun(runs_[index]);
+        Run& run = runs_[index];
+        std::int64_t number = run.firstNumber;
+        for (const Task& top : run.tops) {
+            task_tree_passes::forEachFromLeaf(
+                top, run.owner,
+                [&number](const Task& task, const OrbProjectTask*) {
+                    task->assignGlobalSequenceNo(number);
+                },
+                [&run](const Task& task, const OrbProjectTask* owner) {
+                    task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+                    if (!task->isGroupTask()) {
+                        run.targets.emplace_back(task->id(), LinkTarget{task.get(), owner});
+                    }
+                });
+        }
     });
     for (auto split = splits_.rbegin(); split != splits_.rend(); ++split) {
         split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
     }
-    collectInTreeOrder(targets);
-}
-
-// In pre-order over the split tasks: each takes the next sequence number, and each run the
-// numbers of all its tasks from there on.
-void TaskTreeInRuns::placeForRefresh() {
-    std::int64_t nextNumber = 0;
-    const auto place = [&nextNumber](Split& split, const OrbProjectTask* owner) {
-        split.owner = owner;
-        split.childOwner = task_tree_passes::ownerOfChilds(split.task, owner);
-        split.task->assignGlobalSequenceNo(nextNumber);
-    };
-    struct Frame {
-        std::size_t split;
-        std::size_t next = 0;
-    };
-    place(splits_.front(), nullptr);
-    std::vector<Frame> stack{{0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const Split& split = splits_[frame.split];
-        if (frame.next == split.pieces.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const Split::Piece piece = split.pieces[frame.next++];
-        if (piece.isRun) {
-            Run& run = runs_[piece.index];
-            run.owner = split.childOwner;
-            run.firstNumber = nextNumber;
-            nextNumber += static_cast<std::int64_t>(run.taskCount);
-            continue;
-        }
-        place(splits_[piece.index], split.childOwner);
-        stack.push_back({piece.index});
-    }
-}
-
-void TaskTreeInRuns::refreshRun(Run& run) {
-    std::int64_t nextNumber = run.firstNumber;
-    for (const Task& top : run.tops) {
-        task_tree_passes::forEachFromLeaf(
-            top, run.owner,
-            [&nextNumber](const Task& task) { task->assignGlobalSequenceNo(nextNumber); },
-            [&run](const Task& task, const OrbProjectTask* owner) {
-                task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
-                if (!task->isGroupTask()) {
-                    run.targets.emplace_back(task->id(), LinkTarget{task.get(), owner});
-                }
-            });
-    }
-}
-
-// Leaf to root over the split tasks, a run's targets standing where its tasks stand.
-void TaskTreeInRuns::collectInTreeOrder(LinkTargets& targets) const {
-    struct Frame {
-        std::size_t split;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack{{0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const Split& split = splits_[frame.split];
-        if (frame.next == split.pieces.size()) {
-            if (!split.task->isGroupTask()) {
-                targets.set(split.task->id(), LinkTarget{split.task.get(), split.owner});
-            }
-            stack.pop_back();
-            continue;
-        }
-        const Split::Piece piece = split.pieces[frame.next++];
-        if (!piece.isRun) {
-            stack.push_back({piece.index});
-            continue;
-        }
-        for (const auto& [id, target] : runs_[piece.index].targets) {
-            targets.set(id, target);
-        }
-    }
+    walk([](const Split&, const Split*) {},
+         [&targets](const Run& run, const Split&) {
+             for (const auto& [id, target] : run.targets) {
+                 targets.set(id, target);
+             }
+         },
+         [&targets](const Split& split) {
+             if (!split.task->isGroupTask()) {
+                 targets.set(split.task->id(), LinkTarget{split.task.get(), split.owner});
+             }
+         });
 }
 
 }  // namespace task_tree_in_runs

@@ -20,14 +20,13 @@ namespace task_tree_in_runs {
 
 using Task = task_mapping::Task;
 
-// A document's task tree made from a reading around runs of task-list elements
-// (jsonRecord::readProjectDocumentAroundRuns) and the runs. The records around the runs ("split"
-// tasks) are mapped on the calling thread in pre-order; each run is read and mapped on a thread
-// of its own under the task whose list it stands in, its dates refreshed there, its records
-// dropped once mapped; the calling thread places the runs' tasks among their siblings and
-// refreshes the dates above. The tree is the one the plain mapping makes (task_mapping::mapBelow,
-// then dates leaf to root); a run below a record that cannot be made is read and left out. Made
-// and used on one thread; the work it runs side by side is done when a call returns.
+// The task tree of a document read around runs of task-list elements
+// (jsonRecord::readProjectDocumentAroundRuns) and of its runs: steps 3 to 5 of
+// DocumentTextMapping.h, and the groups' refresh of step 6. The records around the runs ("split"
+// tasks) are mapped on the calling thread. The tree is the one the plain mapping makes
+// (task_mapping::mapBelow, then dates leaf to root); a run below a record that cannot be made is
+// read and left out. Made and used on one thread; the work it runs side by side is done when a
+// call returns.
 class TaskTreeInRuns {
 public:
     // Appends the tasks of run `index` to `tasks`; throws when the run cannot be read apart.
@@ -56,14 +55,14 @@ public:
                                                   task_tree_passes::LinkTargets& targets);
 
 private:
-    // The tasks of one run's records, mapped below the split task `split` (none when its record
-    // could not be made).
+    // The tasks of one run's records, mapped below the split task `split` (none when it could
+    // not be made).
     struct Run {
         std::optional<std::size_t> split;
         std::vector<Task> tops;
         std::size_t taskCount = 0;
-        // Set for the refresh: the nearest project task above the tops, and the sequence
-        // number of the first top; made by it: the run's link targets, leaf to root.
+        // Set for the refresh: the nearest project task above the tops, the first top's sequence
+        // number; made by it: the run's link targets, leaf to root.
         const OrbProjectTask* owner = nullptr;
         std::int64_t firstNumber = 0;
         std::vector<std::pair<std::int64_t, task_tree_passes::LinkTarget>> targets;
@@ -88,9 +87,11 @@ private:
     void mapSplits(const jsonRecord::ProjectDocumentAroundRuns& read);
     void mapRuns(const ReadRun& readRun);
     void assemble();
-    void placeForRefresh();
-    void refreshRun(Run& run);
-    void collectInTreeOrder(task_tree_passes::LinkTargets& targets) const;
+    // Over the split tasks in tree order: `enter(split, parent)` on the way down (no parent for
+    // the root), `onRun(run, split)` where each run of its list stands, `leave(split)` after its
+    // children.
+    template <class Enter, class OnRun, class Leave>
+    void walk(Enter&& enter, OnRun&& onRun, Leave&& leave);
 
     const std::shared_ptr<OrbProject>& project_;
     const task_mapping::MemberIndex& team_;

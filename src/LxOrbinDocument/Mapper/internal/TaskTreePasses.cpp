@@ -35,7 +35,7 @@ const LinkTarget* LinkTargets::find(std::int64_t id) const {
 
 void recalculateGroupDates(const Task& top) {
     forEachFromLeaf(
-        top, nullptr, [](const Task&) {},
+        top, nullptr, [](const Task&, const OrbProjectTask*) {},
         [](const Task& task, const OrbProjectTask*) {
             task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
         });
@@ -45,7 +45,9 @@ void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& tar
     std::int64_t nextNumber = 0;
     forEachFromLeaf(
         root, nullptr,
-        [&nextNumber](const Task& task) { task->assignGlobalSequenceNo(nextNumber); },
+        [&nextNumber](const Task& task, const OrbProjectTask*) {
+            task->assignGlobalSequenceNo(nextNumber);
+        },
         [&targets](const Task& task, const OrbProjectTask* owner) {
             task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
             if (!task->isGroupTask()) {
@@ -57,11 +59,8 @@ void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& tar
 // The root is above every task and below none, so a link to it is refused.
 std::vector<std::string> resolveTaskLinks(const Task& root, const LinkTargets& targets) {
     std::vector<std::string> refused;
-    forEachFromRoot(root, nullptr, [&](const Task& task, const OrbProjectTask* owner) {
-        if (!task->predecessorIdListBuf() || task->isGroupTask()) {
-            return;
-        }
-        if (owner == nullptr) {
+    const auto resolve = [&](const Task& task, const OrbProjectTask* owner) {
+        if (!task->predecessorIdListBuf() || task->isGroupTask() || owner == nullptr) {
             return;
         }
         for (const std::int64_t targetId : *task->predecessorIdListBuf()) {
@@ -83,7 +82,8 @@ std::vector<std::string> resolveTaskLinks(const Task& root, const LinkTargets& t
             }
         }
         task->clearPredecessorIdListBuf();
-    });
+    };
+    forEachFromLeaf(root, nullptr, resolve, [](const Task&, const OrbProjectTask*) {});
     return refused;
 }
 

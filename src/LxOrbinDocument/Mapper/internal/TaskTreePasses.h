@@ -26,7 +26,7 @@ inline const OrbProjectTask* ownerOfChilds(const Task& task, const OrbProjectTas
 
 // Leaf to root: `leave(task, owner)` for `top` and every task below it, children before their
 // parent, in document order; `owner` is the nearest project task above (`topOwner` for `top`,
-// none for the root). `enter(task)` is called for each task on the way down, in pre-order.
+// none for the root). `enter(task, owner)` is called for each task on the way down, in pre-order.
 template <class Enter, class Leave>
 void forEachFromLeaf(const Task& top, const OrbProjectTask* topOwner, Enter&& enter,
                      Leave&& leave) {
@@ -36,7 +36,7 @@ void forEachFromLeaf(const Task& top, const OrbProjectTask* topOwner, Enter&& en
         const OrbProjectTask* childOwner = nullptr;
         std::size_t next = 0;
     };
-    enter(top);
+    enter(top, topOwner);
     std::vector<Frame> stack{{&top, topOwner}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -46,34 +46,13 @@ void forEachFromLeaf(const Task& top, const OrbProjectTask* topOwner, Enter&& en
                 frame.childOwner = ownerOfChilds(*frame.task, frame.owner);
             }
             const Task* child = &(*childs)[frame.next++];
-            enter(*child);
+            enter(*child, frame.childOwner);
             stack.push_back({child, frame.childOwner});
             continue;
         }
         const Frame done = frame;
         stack.pop_back();
         leave(*done.task, done.owner);
-    }
-}
-
-// Pre-order, `top` first; as forEachFromLeaf otherwise.
-template <class Visit>
-void forEachFromRoot(const Task& top, const OrbProjectTask* topOwner, Visit&& visit) {
-    struct Pending {
-        const Task* task;
-        const OrbProjectTask* owner;
-    };
-    std::vector<Pending> pending{{&top, topOwner}};
-    while (!pending.empty()) {
-        const Pending next = pending.back();
-        pending.pop_back();
-        visit(*next.task, next.owner);
-        if (const auto& childs = (*next.task)->childs(); childs && !childs->empty()) {
-            const OrbProjectTask* childOwner = ownerOfChilds(*next.task, next.owner);
-            for (auto child = childs->rbegin(); child != childs->rend(); ++child) {
-                pending.push_back({&*child, childOwner});
-            }
-        }
     }
 }
 
