@@ -73,6 +73,9 @@ TEST_F(ConcurrentPerformTest, TheFirstFailureIsThrownOnceEveryIterationHasRun) {
 // A child forked while the pool has idle workers has none of them: its work still runs, side by
 // side, on workers of its own.
 TEST_F(ConcurrentPerformTest, AForkedChildHasAPoolOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a threaded fork";
+#endif
     concurrentPerform(2 * workerCount(), [](std::size_t) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
