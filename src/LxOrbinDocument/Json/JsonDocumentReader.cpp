@@ -270,7 +270,7 @@ private:
 
     template <Record R>
     std::optional<Frame> openObject(ObjectFrame<R>& frame) {
-        return openIn(frame, [this](auto& member) { return openObjectIn(member); });
+        return openIn(frame, [&](auto& member) { return openObjectIn(member); });
     }
 
     template <class E>
@@ -300,7 +300,7 @@ private:
 
     template <Record R>
     std::optional<Frame> openArray(ObjectFrame<R>& frame) {
-        return openIn(frame, [this](auto& member) { return openArrayIn(member); });
+        return openIn(frame, [&](auto& member) { return openArrayIn(member); });
     }
 
     // What `open` opens in the field of the key read last; the value of an unknown key is skipped.
