@@ -9,48 +9,29 @@
 
 #include "LxOrbinDocument/Json/JsonLeafRecords.h"
 #include "LxOrbinDocument/Json/JsonRecordFields.h"
+#include "LxOrbinDocument/Model/Task/CaseValue.h"
 #include "platform/foundation/Date.h"
 #include "platform/json/CodingError.h"
+
+enum class JsonTaskCase : std::int64_t {
+    common = 0,     // a single task, or a group task when it has children
+    milestone = 1,  // a milestone
+    project = 2,    // the task at the top of a project or of a sub-project
+};
 
 // The kind of a task as the project document codes it: a bare integer 0, 1 or 2, the numbers of
 // the model's inner task kind. A value: compare it by case.
 //
 // Example:
 //   const auto type = JsonTaskType::fromRawValue(2);   // JsonTaskType::project
-class JsonTaskType {
+class JsonTaskType : public CaseValue<JsonTaskType, JsonTaskCase, JsonTaskCase::project> {
 public:
-    enum Case : std::int64_t {
-        common = 0,     // a single task, or a group task when it has children
-        milestone = 1,  // a milestone
-        project = 2,    // the task at the top of a project or of a sub-project
-    };
-
-    constexpr JsonTaskType(Case value) : value_(value) {}
-
-    // The case with that raw value; none for any other number, negative ones included.
-    static constexpr std::optional<JsonTaskType> fromRawValue(std::int64_t rawValue) {
-        switch (rawValue) {
-            case common:
-                return common;
-            case milestone:
-                return milestone;
-            case project:
-                return project;
-            default:
-                return std::nullopt;
-        }
-    }
-
-    constexpr std::int64_t rawValue() const { return value_; }
-
-    constexpr bool operator==(const JsonTaskType&) const = default;
+    using CaseValue::CaseValue;
+    using enum JsonTaskCase;
 
     void encode(platform::json::Writer& writer) const { writer.encode(rawValue()); }
     // Any number but 0, 1 and 2 is a data-corrupted error.
     static JsonTaskType decode(const platform::json::Value& value);
-
-private:
-    Case value_;
 };
 
 // One task of the project document: the project's "Root" and, nested under "Childs" to any depth,

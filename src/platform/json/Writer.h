@@ -279,8 +279,9 @@ public:
     //
     // Example:
     //   platform::AtomicFileWriter file(path);
-    //   encoder.encodeInPieces(project, 1 << 20, [&](std::string_view piece) { file.write(piece);
-    //   }); file.commit();
+    //   encoder.encodeInPieces(project, 1 << 20,
+    //                          [&](std::string_view piece) { file.write(piece); });
+    //   file.commit();
     template <Encodable T>
     void encodeInPieces(const T& value, std::size_t pieceSize,
                         const std::function<void(std::string_view)>& take) const {
