@@ -114,12 +114,12 @@ public:
         frames_.push_back(TopFrame{&project});
     }
 
-    // Reads task-list elements, one after the other, appending their tasks to `tasks`. Readers
-    // on other threads share `decoder` and take `dateLock` to read a date with it: a date
-    // strategy may keep what it read.
+    // Reads task-list elements, one after the other, appending their tasks, which stand at
+    // `level` below the root, to `tasks`. Readers on other threads share `decoder` and take
+    // `dateLock` to read a date with it: a date strategy may keep what it read.
     DocumentHandler(const platform::json::Decoder& decoder, std::mutex& dateLock,
-                    std::vector<JsonTask>& tasks)
-        : decoder_(&decoder), dateLock_(&dateLock) {
+                    std::vector<JsonTask>& tasks, std::size_t level)
+        : decoder_(&decoder), dateLock_(&dateLock), taskListLevel_(level) {
         frames_.push_back(ArrayFrame<JsonTask>{&tasks});
     }
 
@@ -276,6 +276,11 @@ private:
     template <class E>
     std::optional<Frame> openObject(ArrayFrame<E>& frame) {
         ++frame.started;
+        if constexpr (std::is_same_v<E, JsonTask>) {
+            if (taskListLevel_ > kMaximumTaskLevel) {
+                throw tasksNestedTooDeep();
+            }
+        }
         if constexpr (Record<E>) {
             return ObjectFrame<E>{&frame.elements->emplace_back()};
         } else {
@@ -348,6 +353,7 @@ private:
 
     void push(std::optional<Frame> frame) {
         if (frame) {
+            taskListLevel_ += std::holds_alternative<ArrayFrame<JsonTask>>(*frame) ? 1 : 0;
             frames_.push_back(std::move(*frame));
         }
     }
@@ -359,6 +365,7 @@ private:
         }
         if (const auto* tasks = std::get_if<ArrayFrame<JsonTask>>(&frames_.back())) {
             closeTaskList(*tasks->elements);
+            --taskListLevel_;
         }
         frames_.pop_back();
         return true;
@@ -437,6 +444,9 @@ private:
     std::vector<std::vector<std::size_t>> runPaths_;
     bool replacedTasks_ = false;
     std::vector<Frame> frames_;
+    // The level below the root of the tasks in the innermost task list open: a task deeper than
+    // a document may be written with is refused as it is met, in the text read whole or in runs.
+    std::size_t taskListLevel_ = 0;
     std::unordered_map<std::string, platform::Date> dates_;
     // By the depth in frames_ of the list.
     std::vector<std::size_t> taskListSizes_;
@@ -486,7 +496,8 @@ std::optional<ProjectDocumentAroundRuns> readProjectDocumentAroundRuns(
 bool readTaskRun(std::string_view text, const platform::json::ElementRun& run,
                  const platform::json::Decoder& decoder, std::mutex& dateLock,
                  std::vector<JsonTask>& tasks) {
-    DocumentHandler handler(decoder, dateLock, tasks);
+    // The run's elements stand inside as many objects as arrays, the top-level object included.
+    DocumentHandler handler(decoder, dateLock, tasks, (run.depth - 1) / 2);
     return platform::json::saxParseDocumentElements(
         text.substr(run.span.begin, run.span.end - run.span.begin), run.depth, handler, [] {});
 }

@@ -6,10 +6,6 @@
 
 void JsonProject::refuseTasksNestedTooDeep() const {
     if (root && nestsTasksDeeperThan(*root, kMaximumTaskLevel)) {
-        throw platform::json::DecodingError(platform::json::DecodingError::Kind::dataCorrupted,
-                                            {platform::json::CodingKey::key("Root")},
-                                            "Tasks are nested more than " +
-                                                std::to_string(kMaximumTaskLevel) +
-                                                " levels below the root");
+        throw tasksNestedTooDeep();
     }
 }

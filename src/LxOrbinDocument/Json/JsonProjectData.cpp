@@ -260,8 +260,5 @@ JsonProjectData JsonProjectData::decodeFromText(std::string_view text,
                                                 const platform::json::Decoder& decoder) {
     JsonProjectData document;
     document._data = jsonRecord::readProjectDocument(text, decoder);
-    if (document._data) {
-        document._data->refuseTasksNestedTooDeep();
-    }
     return document;
 }

@@ -13,6 +13,14 @@ JsonTaskType JsonTaskType::decode(const platform::json::Value& value) {
     return *type;
 }
 
+platform::json::DecodingError tasksNestedTooDeep() {
+    return platform::json::DecodingError(platform::json::DecodingError::Kind::dataCorrupted,
+                                         {platform::json::CodingKey::key("Root")},
+                                         "Tasks are nested more than " +
+                                             std::to_string(kMaximumTaskLevel) +
+                                             " levels below the root");
+}
+
 // One frame per level with children, so the walk takes memory in proportion to the depth it
 // reached, however wide the tree.
 bool nestsTasksDeeperThan(const JsonTask& task, std::size_t levels) {

@@ -112,6 +112,9 @@ struct JsonTask {
 // deeper tree fails on the JSON layer's limit (the model writes "Cost" under every task).
 inline constexpr std::size_t kMaximumTaskLevel = (platform::json::kMaximumNestingDepth - 4) / 2;
 
+// How reading refuses a document with a task deeper than kMaximumTaskLevel, at "Root".
+platform::json::DecodingError tasksNestedTooDeep();
+
 // Whether a task of the tree below `task` stands more than `levels` levels below it (its
 // children stand 1 level below). Without recursion; stops at the first such task.
 bool nestsTasksDeeperThan(const JsonTask& task, std::size_t levels);

@@ -397,17 +397,22 @@ std::string withTaskListGivenTwice(const std::string& text) {
            text.substr(rootEnd);
 }
 
-// Many single tasks below the root, then a chain of groups `levels` deep: the chain lies in a
-// run of its own whatever the cut.
-std::string withChainOfLevels(std::size_t levels) {
+// Many single tasks below the root, then a chain of tasks `levels` deep: the chain lies in a
+// run of its own whatever the cut. The deepest task is a group with an empty list, which nests
+// the text one deeper, or a single task.
+std::string withChainOfLevels(std::size_t levels, bool deepestListsChilds = true) {
     std::string text = "{\"Uid\": \"D\", \"Root\": {\"Uid\": 0, \"Childs\": [\n";
     for (int task = 1; task <= 400; ++task) {
         text += "{\"Uid\": " + std::to_string(task) + ", \"Name\": \"Task\"},\n";
     }
-    for (std::size_t level = 1; level <= levels; ++level) {
+    const std::size_t groups = deepestListsChilds ? levels : levels - 1;
+    for (std::size_t level = 1; level <= groups; ++level) {
         text += "{\"Uid\": " + std::to_string(1000 + level) + ", \"Childs\": [";
     }
-    for (std::size_t level = 1; level <= levels; ++level) {
+    if (!deepestListsChilds) {
+        text += "{\"Uid\": " + std::to_string(1000 + levels) + "}";
+    }
+    for (std::size_t level = 1; level <= groups; ++level) {
         text += "]}";
     }
     return text + "]}}";
@@ -497,8 +502,8 @@ TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
 }
 
 // Text the plain road refuses, the fault anywhere in or between the runs, is refused with every
-// cut, a task one level deeper than may be written among them; a document without "Uid" is read
-// and gives no project.
+// cut, a task one level deeper than may be written among them (also one whose text nests no
+// deeper than the JSON layer allows); a document without "Uid" is read and gives no project.
 TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
     const platform::ScopedTimeZoneAndLocale pinned("Europe/Berlin", "en_US");
     const std::string text = textOf(widePlan());
@@ -513,6 +518,7 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
         text + " {}",
         "null",
         withChainOfLevels(kMaximumTaskLevel + 1),
+        withChainOfLevels(kMaximumTaskLevel + 1, false),
     };
     for (const std::string& bad : rows) {
         SCOPED_TRACE(bad.substr(0, 80));
@@ -523,10 +529,13 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
             EXPECT_FALSE(projectLettingRunsGo(bad, grain, restored)) << grain;
         }
     }
-    const std::string deepest = withChainOfLevels(kMaximumTaskLevel);
-    ASSERT_TRUE(JsonProjectData::fromText(deepest));
-    for (const std::size_t grain : {std::size_t{1000}, std::size_t{5000}, deepest.size() / 40}) {
-        EXPECT_TRUE(projectOfDocumentText(deepest, grain)) << grain;
+    for (const bool deepestListsChilds : {true, false}) {
+        const std::string deepest = withChainOfLevels(kMaximumTaskLevel, deepestListsChilds);
+        ASSERT_TRUE(JsonProjectData::fromText(deepest));
+        for (const std::size_t grain :
+             {std::size_t{1000}, std::size_t{5000}, deepest.size() / 40}) {
+            EXPECT_TRUE(projectOfDocumentText(deepest, grain)) << grain;
+        }
     }
     JsonProject withoutUid = widePlan();
     withoutUid.uniqueId.reset();
