@@ -45,10 +45,6 @@ public:
 private:
     friend std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
 
-    // How many workers of the pool run side by side at best: the machine's hardware threads, at
-    // least one. Work cut into parts to run at once wants about this many.
-    std::size_t workerCount();
-
     // An entry is queued work, or a `sync` caller waiting for its turn.
     struct Entry {
         Work work;

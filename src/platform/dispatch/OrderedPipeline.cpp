@@ -110,7 +110,13 @@ void PipelineSchedule::submit(Work piece) {
     }
     ++state.workers;
     lock.unlock();
-    globalQueue(QoS::unspecified)->async([state = state_] { state->runQueued(); });
+    try {
+        globalQueue(QoS::unspecified)->async([state = state_] { state->runQueued(); });
+    } catch (...) {
+        // Without a worker of its own, the queued pieces run here, as that worker would have
+        // run them: every piece queued is run and finished whatever the queue could not do.
+        state.runQueued();
+    }
 }
 
 void PipelineSchedule::awaitOldest() {
