@@ -177,7 +177,8 @@ Reading projectWritten(const std::optional<JsonProject>& document,
 void expectRunsOpenAsWhole(std::string_view text) {
     Reading inRuns;
     try {
-        if (auto opened = projectOfDocumentText(text, 16)) {
+        DocumentText held{std::string(text)};
+        if (auto opened = projectOfDocumentText(held, 16)) {
             inRuns = projectWritten(opened->document, opened->project);
         }
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "process/ProcessTestSupport.h"
+#include "support/LateFaultDocuments.h"
 #include "zip/LxZip.h"
 #include "zip/ZipTestSupport.h"
 
@@ -131,6 +132,35 @@ TEST(FaultInjection, AnOpenedPackageLeavesOnlyWholeFilesInTheWorkingFolder) {
                   }
               }
           });
+}
+
+// A large document's own fault, met once part of its text has gone from memory, is told as
+// such however early the disk fills while the opening writes its copy out, and the working
+// folder is left empty.
+TEST(FaultInjection, ALargeDocumentsOwnFaultIsToldHoweverEarlyTheDiskFills) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "system calls are injected in the ordinary build only";
+#endif
+    constexpr std::size_t kDocumentSize = std::size_t{17} << 20;
+    const fs::path package = zip_test::writeArchive(
+        test_files::sandbox() / "late.orb",
+        {{"project.moc",
+          late_fault_documents::planWithANameForAnIdAfter(kDocumentSize, kDocumentSize / 8 * 7)}});
+    const fs::path working = test_files::sandbox() / "work";
+    // The copy goes out 8 MiB a write; the writes after it carry the probe's own report.
+    constexpr int kCopyWrites = static_cast<int>(kDocumentSize >> 23) + 1;
+    for (int nth = 1; nth <= kCopyWrites; ++nth) {
+        SCOPED_TRACE("write call " + std::to_string(nth) + " fails with ENOSPC");
+        fs::remove_all(working);
+        fs::create_directories(working);
+        const InjectedRun run =
+            runProbeFailing("write", "ENOSPC", nth, {"open", package.string(), working.string()});
+        EXPECT_TRUE(run.injected);
+        EXPECT_EQ(run.ending.exitCode, 1);
+        EXPECT_NE(run.output.find("(OrbinDocumentError error 3.)"), std::string::npos)
+            << run.output;
+        EXPECT_TRUE(fs::is_empty(working));
+    }
 }
 
 // Packs a document and a photo through the probe's `command` while each call an archive is

@@ -87,10 +87,11 @@ inline Ending run(const std::vector<std::string>& arguments,
 inline const std::string kProbe = ORBIN_FAULT_PROBE;
 
 // The probe's run with the `nth` call of `syscall` failing with `error`; `injected` tells
-// whether there was an nth call at all.
+// whether there was an nth call at all, `output` is what the probe wrote.
 struct InjectedRun {
     Ending ending;
     bool injected = false;
+    std::string output;
 };
 
 inline InjectedRun runProbeFailing(const std::string& syscall, const std::string& error, int nth,
@@ -106,9 +107,12 @@ inline InjectedRun runProbeFailing(const std::string& syscall, const std::string
     InjectedRun result;
     // LeakSanitizer cannot work under a tracer and would fail every traced run of the sanitizer
     // build.
-    result.ending = run(arguments, {"ASAN_OPTIONS=detect_leaks=0"});
+    const std::filesystem::path output = test_files::sandbox() / "probe-output.log";
+    result.ending = run(arguments, {"ASAN_OPTIONS=detect_leaks=0"}, output);
     result.injected = test_files::contentOf(trace).find("(INJECTED)") != std::string::npos;
+    result.output = test_files::contentOf(output);
     std::filesystem::remove(trace);
+    std::filesystem::remove(output);
     return result;
 }
 

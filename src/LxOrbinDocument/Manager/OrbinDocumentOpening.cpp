@@ -15,13 +15,11 @@
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
-#include "LxOrbinDocument/Manager/internal/DocumentTextRelease.h"
 #include "LxOrbinDocument/Manager/internal/PackageImages.h"
 #include "LxOrbinDocument/Mapper/DocumentTextMapping.h"
 #include "folder/ItemRemoval.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/foundation/AnyError.h"
-#include "platform/foundation/AtomicFile.h"
 #include "utility/LxUniqueIdentifier.h"
 #include "zip/LxZip.h"
 
@@ -66,28 +64,6 @@ public:
 private:
     std::uint64_t imagesLeft_ = OrbinDocumentManager::kMaximumImagesSize;
 };
-
-// How much of the document is written at a time: its text read in runs goes as these land.
-constexpr std::size_t kDocumentWriteStep = std::size_t{8} << 20;
-
-// Writes the document's bytes into the unzip folder, telling `release` how far it is; unflushed,
-// as the working folder does not outlive the machine. False when it cannot be written.
-bool writeUnzippedDocument(const LxFile& unzipped, std::string_view text,
-                           lx::internal::DocumentTextRelease& release) noexcept {
-    bool written = false;
-    try {
-        platform::AtomicFileWriter writer(unzipped.url());
-        for (std::size_t begin = 0; begin < text.size(); begin += kDocumentWriteStep) {
-            writer.write(text.substr(begin, kDocumentWriteStep));
-            release.writtenUpTo(std::min(begin + kDocumentWriteStep, text.size()));
-        }
-        writer.commit(platform::AtomicFileWriter::Durability::unflushed);
-        written = true;
-    } catch (...) {
-    }
-    release.writeFinished(written);
-    return written;
-}
 
 }  // namespace
 
@@ -164,15 +140,18 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
     const LxFile unzippedJsonFile = unzipFolder.file("project.moc");
     std::optional<DocumentProject> read;
     bool written = false;
-    lx::internal::DocumentTextRelease release(*documentText, unzippedJsonFile.url());
-    platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
-        if (part == 0) {
-            written = writeUnzippedDocument(unzippedJsonFile, *documentText, release);
-        } else {
-            read = projectOfDocumentText(*documentText, std::nullopt, release.release());
-        }
-    });
-    documentText.reset();
+    {
+        // Held no longer than the reading: the images are copied without it.
+        DocumentText text(std::move(*documentText));
+        documentText.reset();
+        platform::dispatch::concurrentPerform(2, [&](std::size_t part) {
+            if (part == 0) {
+                written = text.writeCopy(unzippedJsonFile.url());
+            } else {
+                read = projectOfDocumentText(text);
+            }
+        });
+    }
     if (!read) {
         Log::error("Failed to pharse project json file:" + Log::escaped(file.pathString()));
         throw OrbinDocumentError::InvalidJson();

@@ -50,8 +50,8 @@ std::optional<DocumentProject> plainRoad(std::string_view text) {
 
 // None when the text is not read in runs: too little of it lies in runs, or it is not read so;
 // throws when a run is none, and what the readings throw.
-std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t grain,
-                                          const TextRelease& release) {
+std::optional<DocumentProject> roadInRuns(DocumentText& documentText, std::size_t grain) {
+    const std::string_view text = documentText.forReadingInRuns();
     std::vector<platform::json::ElementRun> runs =
         platform::json::splitIntoElementRuns(text, grain);
     std::erase_if(runs,
@@ -82,9 +82,7 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
             if (!jsonRecord::readTaskRun(text, run, decoder, dateLock, tasks)) {
                 throw std::runtime_error("a run that is none");
             }
-            if (release.runRead) {
-                release.runRead(run.span.begin, run.span.end);
-            }
+            documentText.runRead(run.span.begin, run.span.end);
         });
     std::vector<std::string> linkLines = project_mapping::completeProject(
         project, tree.root(), tree.taskCount(), read->document.calendar,
@@ -97,25 +95,21 @@ std::optional<DocumentProject> roadInRuns(std::string_view text, std::size_t gra
 
 }  // namespace
 
-std::optional<DocumentProject> projectOfDocumentText(std::string_view text,
-                                                     std::optional<std::size_t> grain,
-                                                     const TextRelease& release) {
+std::optional<DocumentProject> projectOfDocumentText(DocumentText& text,
+                                                     std::optional<std::size_t> grain) {
     if (text.size() > JsonProjectData::kMaximumFileSize) {
         return std::nullopt;
     }
     const std::size_t cut = grain ? *grain : grainOf(text.size());
     if (cut > 0) {
         try {
-            if (std::optional<DocumentProject> opened = roadInRuns(text, cut, release)) {
+            if (std::optional<DocumentProject> opened = roadInRuns(text, cut)) {
                 return opened;
             }
         } catch (const std::bad_alloc&) {
             throw;
         } catch (...) {
         }
-        if (release.restore) {
-            release.restore();
-        }
     }
-    return plainRoad(text);
+    return plainRoad(text.whole());
 }

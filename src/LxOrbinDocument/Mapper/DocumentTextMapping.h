@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "LxOrbinDocument/Json/JsonProject.h"
+#include "LxOrbinDocument/Mapper/DocumentText.h"
 
 class OrbProject;
 
@@ -27,7 +26,8 @@ class OrbProject;
 //   3. Map.    The project is made of the header and team, and the tasks of those records are
 //              mapped on this thread (TaskTreeInRuns).
 //   4. Runs.   Each run is read and mapped with its subtrees on the pool, under the task whose
-//              list it stands in; its records are dropped as soon as they are mapped.
+//              list it stands in; its records are dropped as soon as they are mapped, and its
+//              text may go (DocumentText).
 //   5. Join.   Each run's tasks are placed among their siblings, and the dates of the tasks
 //              above the runs refreshed leaf to root.
 //   6. Finish. Calendar, the groups' other values (run by run side by side, the leaves' figures
@@ -35,9 +35,10 @@ class OrbProject;
 //              (project_mapping::completeProject).
 //
 // Whatever fails on the way (a run that is none, text the reading refuses) drops what was made,
-// and the text takes the plain road: read whole (JsonProjectData::fromText) and mapped on this
-// thread (DataMapService::map). That road tells a fault exactly, and is the one every cut is
-// tested against. Running out of memory is no fault of the text and takes no other road.
+// and the text takes the plain road: read whole, what went of it read back first
+// (JsonProjectData::fromText), and mapped on this thread (DataMapService::map). That road tells
+// a fault exactly, and is the one every cut is tested against. Running out of memory is no fault of
+// the text and takes no other road.
 
 // A document's project, made straight from the document's text.
 struct DocumentProject {
@@ -50,20 +51,11 @@ struct DocumentProject {
     std::vector<std::string> linkLines;
 };
 
-// What the reading in runs tells its caller, so that the text need not stay whole to the end:
-// `runRead` is given the bytes [begin, end) of each run once they have been read, on the pool's
-// threads at once, and may let them go; `restore`, called before the text is read whole after
-// all, puts back whatever went, or throws. Either may be empty.
-struct TextRelease {
-    std::function<void(std::size_t begin, std::size_t end)> runRead;
-    std::function<void()> restore;
-};
-
 // The project of `text` and its document, as the plain road makes them: the same project field
 // by field, the same document. None where JsonProjectData::fromText gives none. The text is cut
-// into runs of about `grain` bytes (0: read whole; none: the grain its length calls for), and
-// every cut gives the same, whatever `release` lets go and restores. Running out of memory
-// throws std::bad_alloc; otherwise only what `release.restore` throws is thrown.
+// into runs of about `grain` bytes (0: read whole; none: the grain its length calls for); each
+// run is told read (DocumentText::runRead) once it is, and every cut gives the same, whatever
+// `text` lets go meanwhile. Running out of memory throws std::bad_alloc; otherwise only what
+// DocumentText::whole throws is thrown.
 std::optional<DocumentProject> projectOfDocumentText(
-    std::string_view text, std::optional<std::size_t> grain = std::nullopt,
-    const TextRelease& release = {});
+    DocumentText& text, std::optional<std::size_t> grain = std::nullopt);

@@ -21,6 +21,7 @@
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "support/ChildProcess.h"
 #include "support/LargestAllocation.h"
+#include "support/LateFaultDocuments.h"
 #include "utility/DateExtensions.h"
 
 namespace {
@@ -443,16 +444,16 @@ TEST(PackageOpeningTest, TheDocumentReadIsTheOneTheWorkingFolderHolds) {
     EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == document);
 }
 
-// "" when opening `package` into `working` fails as an open that could not be done, logging
-// `line` alone and leaving nothing behind; else what went otherwise.
+// "" when opening `package` into `working` fails as `kind` (by default an open that could not
+// be done), logging `line` alone and leaving nothing behind; else what went otherwise.
 std::string failsToOpenLeavingNothing(const LxFile& package, const LxFolder& working,
-                                      const std::string& line) {
+                                      const std::string& line, Kind kind = Kind::OpenError) {
     const LogCapture log;
     try {
         documents.load(package, working);
         return "opened";
     } catch (const OrbinDocumentError& error) {
-        if (error.kind() != Kind::OpenError) {
+        if (error.kind() != kind) {
             return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
         }
     }
@@ -486,6 +487,30 @@ TEST(PackageOpeningTest, ADocumentThatCannotBeWrittenOutFailsTheOpenAndLeavesNot
             "error: Failed to copy the json file when opening project at:" + package.pathString());
     });
     EXPECT_EQ(outcome, "");
+}
+
+// A large document's own fault, met once part of its text has gone from memory, is told as
+// such whatever becomes of the copy written out meanwhile: whole, or cut short by a file-size
+// limit of half the document once the text before the fault has gone.
+TEST(PackageOpeningTest, ALargeDocumentsOwnFaultIsToldWhateverBecomesOfItsCopy) {
+    constexpr std::size_t kDocumentSize = std::size_t{17} << 20;
+    const std::string document =
+        late_fault_documents::planWithANameForAnIdAfter(kDocumentSize, kDocumentSize / 8 * 7);
+    const LxFile package = craftedPackage("late.orb", {deflatedEntry("project.moc", document)});
+    const std::string line = "error: Failed to pharse project json file:" + package.pathString();
+    for (const rlim_t fileSizeLimit : {RLIM_INFINITY, rlim_t{document.size() / 2}}) {
+        SCOPED_TRACE(fileSizeLimit);
+        const LxFolder working = newWorkingFolder("work-" + std::to_string(fileSizeLimit));
+        const std::string outcome = child_process::run({}, [&] {
+            const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+                ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return std::string("could not limit the file size");
+            }
+            return failsToOpenLeavingNothing(package, working, line, Kind::InvalidJson);
+        });
+        EXPECT_EQ(outcome, "");
+    }
 }
 
 // The mapping's lines come where the opening comes to the mapping, after the files are copied,

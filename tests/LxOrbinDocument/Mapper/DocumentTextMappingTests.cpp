@@ -24,6 +24,7 @@
 #include "LxOrbinDocument/Model/Task/OrbTaskLinks.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateContext.h"
+#include "support/FileTestHelpers.h"
 
 namespace {
 
@@ -418,24 +419,24 @@ std::string withChainOfLevels(std::size_t levels, bool deepestListsChilds = true
     return text + "]}}";
 }
 
+// The project of `text`, held whole throughout.
+std::optional<DocumentProject> projectOf(const std::string& text, std::size_t grain) {
+    DocumentText held(text);
+    return projectOfDocumentText(held, grain);
+}
+
 // The project of `text` with each run's text let go as soon as it is read (overwritten with
-// zeros, as released pages read) and put back on restoring; `restored` tells whether it was.
+// zeros, as released pages read), the text's copy being written first; `wentOut` tells whether
+// any did.
 std::optional<DocumentProject> projectLettingRunsGo(const std::string& text, std::size_t grain,
-                                                    bool& restored) {
-    std::string held = text;
-    restored = false;
-    return projectOfDocumentText(
-        held, grain,
-        {.runRead =
-             [&held](std::size_t begin, std::size_t end) {
-                 std::fill(held.begin() + static_cast<std::ptrdiff_t>(begin),
-                           held.begin() + static_cast<std::ptrdiff_t>(end), '\0');
-             },
-         .restore =
-             [&] {
-                 std::copy(text.begin(), text.end(), held.begin());
-                 restored = true;
-             }});
+                                                    bool& wentOut) {
+    wentOut = false;
+    DocumentText held(text, [&wentOut](char* data, std::size_t size) {
+        std::fill_n(data, size, '\0');
+        wentOut = true;
+    });
+    EXPECT_TRUE(held.writeCopy(test_files::sandbox() / "copy.moc"));
+    return projectOfDocumentText(held, grain);
 }
 
 struct PlanRow {
@@ -482,11 +483,11 @@ TEST(DocumentTextMapping, EveryCutGivesTheProjectOfThePlainRoad) {
             for (const std::size_t grain : grains) {
                 SCOPED_TRACE("grain " + std::to_string(grain));
                 std::vector<std::optional<Mapped>> roads;
-                roads.push_back(mappedOf(projectOfDocumentText(text, grain)));
+                roads.push_back(mappedOf(projectOf(text, grain)));
                 // The smallest and the largest runs, their text let go as they are read.
                 if (grain == grains[0] || grain == grains[3]) {
-                    bool restored = false;
-                    roads.push_back(mappedOf(projectLettingRunsGo(text, grain, restored)));
+                    bool wentOut = false;
+                    roads.push_back(mappedOf(projectLettingRunsGo(text, grain, wentOut)));
                 }
                 for (const std::optional<Mapped>& inRuns : roads) {
                     ASSERT_TRUE(inRuns);
@@ -524,9 +525,9 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
         SCOPED_TRACE(bad.substr(0, 80));
         ASSERT_FALSE(JsonProjectData::fromText(bad));
         for (const std::size_t grain : {std::size_t{1000}, std::size_t{5000}, bad.size() / 40}) {
-            bool restored = false;
-            EXPECT_FALSE(projectOfDocumentText(bad, grain)) << grain;
-            EXPECT_FALSE(projectLettingRunsGo(bad, grain, restored)) << grain;
+            bool wentOut = false;
+            EXPECT_FALSE(projectOf(bad, grain)) << grain;
+            EXPECT_FALSE(projectLettingRunsGo(bad, grain, wentOut)) << grain;
         }
     }
     for (const bool deepestListsChilds : {true, false}) {
@@ -534,12 +535,12 @@ TEST(DocumentTextMapping, EveryCutRefusesWhatThePlainRoadRefuses) {
         ASSERT_TRUE(JsonProjectData::fromText(deepest));
         for (const std::size_t grain :
              {std::size_t{1000}, std::size_t{5000}, deepest.size() / 40}) {
-            EXPECT_TRUE(projectOfDocumentText(deepest, grain)) << grain;
+            EXPECT_TRUE(projectOf(deepest, grain)) << grain;
         }
     }
     JsonProject withoutUid = widePlan();
     withoutUid.uniqueId.reset();
-    const auto opened = projectOfDocumentText(textOf(withoutUid), 5000);
+    const auto opened = projectOf(textOf(withoutUid), 5000);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->project, nullptr);
     EXPECT_EQ(opened->document.name, withoutUid.name);
@@ -555,9 +556,9 @@ TEST(DocumentTextMapping, TextLetGoIsRestoredForThePlainRoad) {
         text.substr(0, late + 1) + "\"Unknown\": 0e400, " + text.substr(late + 1);
     const std::optional<Mapped> plain = plainlyMapped(odd);
     ASSERT_TRUE(plain);
-    bool restored = false;
-    const std::optional<Mapped> inRuns = mappedOf(projectLettingRunsGo(odd, 5000, restored));
-    EXPECT_TRUE(restored);
+    bool wentOut = false;
+    const std::optional<Mapped> inRuns = mappedOf(projectLettingRunsGo(odd, 5000, wentOut));
+    EXPECT_TRUE(wentOut);
     ASSERT_TRUE(inRuns);
     EXPECT_EQ(firstDifference(plain->text, inRuns->text), "");
     EXPECT_EQ(firstDifference(plain->tasks, inRuns->tasks), "");
