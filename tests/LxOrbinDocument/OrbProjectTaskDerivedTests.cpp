@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 #include "LxOrbinDocument/ProjectTestSupport.h"
 #include "platform/foundation/DateContext.h"
@@ -22,13 +22,18 @@ namespace {
 using namespace projecttest;
 using platform::Date;
 
-// What the file format does after reading a project: dates leaf to root, then the rest.
-void refreshLeafToRoot(const TaskPtr& top) {
+// What the file format does after reading a project: dates leaf to root, then the rest, from
+// the leaf figures of the tree when given.
+void refreshLeafToRoot(const TaskPtr& top, OrbLeafFigures* figures = nullptr) {
     lx::treeNavigateFromLeaf(top, [](const TaskPtr& task) {
         task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::dates());
     });
-    lx::treeNavigateFromLeaf(top, [](const TaskPtr& task) {
-        task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+    lx::treeNavigateFromLeaf(top, [figures](const TaskPtr& task) {
+        if (figures != nullptr) {
+            task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures(), *figures);
+        } else {
+            task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+        }
     });
 }
 
@@ -408,18 +413,16 @@ TEST_F(DerivedValuesTest, LeafFiguresReadOnceGiveWhatWalkingGives) {
     };
     refreshLeafToRoot(project->root());
     const std::vector<std::int64_t> walked = figuresOfGroups();
-    {
-        const OrbLeafFiguresScope leafFigures(*project->root());
-        const auto other = makeProject();
-        addTask(*other, other->root(), 1, monday(), 2);
-        {
-            // One for another tree, inside: this tree's scope serves it again afterwards.
-            const OrbLeafFiguresScope otherFigures(*other->root());
-            refreshLeafToRoot(other->root());
+    // Read as the groups ask for them, and read side by side first.
+    for (const bool sideBySide : {false, true}) {
+        SCOPED_TRACE(sideBySide);
+        OrbLeafFigures leafFigures(*project->root());
+        if (sideBySide) {
+            ASSERT_TRUE(leafFigures.readFiguresSideBySide(4));
         }
-        refreshLeafToRoot(project->root());
+        refreshLeafToRoot(project->root(), &leafFigures);
+        EXPECT_EQ(figuresOfGroups(), walked);
     }
-    EXPECT_EQ(figuresOfGroups(), walked);
     EXPECT_EQ(walked.size(), 4U * (1 + 2 + 4 + 8));
 }
 

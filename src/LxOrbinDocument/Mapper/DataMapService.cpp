@@ -13,7 +13,7 @@
 #include "LxOrbinDocument/Mapper/internal/TaskTreePasses.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "LxOrbinDocument/Model/Project/OrbProjectCalendar.h"
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 #include "utility/DateExtensions.h"
 #include "utility/DateUnits.h"
@@ -107,11 +107,11 @@ std::vector<std::string> project_mapping::completeProject(
     task_tree_passes::LinkTargets targets(taskCount);
     {
         // Nothing but the groups' derived values changes while every group is refreshed.
-        OrbLeafFiguresScope leafFigures(*root);
+        OrbLeafFigures leafFigures(*root);
         if (mapped && refreshGroups) {
             refreshGroups(leafFigures, targets);
         } else {
-            task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root, targets);
+            task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root, leafFigures, targets);
         }
     }
     return task_tree_passes::resolveTaskLinks(root, targets);

@@ -86,7 +86,7 @@ std::optional<DocumentProject> roadInRuns(DocumentText& documentText, std::size_
         });
     std::vector<std::string> linkLines = project_mapping::completeProject(
         project, tree.root(), tree.taskCount(), read->document.calendar,
-        [&](OrbLeafFiguresScope& figures, task_tree_passes::LinkTargets& targets) {
+        [&](OrbLeafFigures& figures, task_tree_passes::LinkTargets& targets) {
             tree.refreshGroupsCollectLinkTargetsAndNumber(figures, runs.size(), targets);
         });
     read->document.root.reset();

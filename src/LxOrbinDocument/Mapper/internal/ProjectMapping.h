@@ -9,7 +9,7 @@
 
 #include "LxOrbinDocument/Json/JsonProject.h"
 #include "LxOrbinDocument/Mapper/internal/TaskTreePasses.h"
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 
 class OrbProject;
 
@@ -20,10 +20,10 @@ namespace project_mapping {
 // The project of the document's header and team, without tasks; null when "Uid" is absent.
 std::shared_ptr<OrbProject> mapHeaderAndTeam(const JsonProject& document);
 
-// task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber over a tree, in a leaf figures
-// scope open over its root on the calling thread.
+// task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber over a tree, with the leaf figures
+// of its root.
 using RefreshGroups =
-    std::function<void(OrbLeafFiguresScope& figures, task_tree_passes::LinkTargets& targets)>;
+    std::function<void(OrbLeafFigures& figures, task_tree_passes::LinkTargets& targets)>;
 
 // Completes `project` with the tree of `root` (its dates refreshed; a default root, today to
 // tomorrow, when null): the calendar from the root's dates and `dayExceptions`, then the groups'

@@ -181,11 +181,11 @@ void TaskTreeInRuns::walk(Enter&& enter, OnRun&& onRun, Leave&& leave) {
 // pre-order, each run taking the numbers of all its tasks from where it stands; the link
 // targets are entered in the order the plain walk meets them, so that the same task of a
 // repeated id stays.
-void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures,
+void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFigures& figures,
                                                               std::size_t slices,
                                                               LinkTargets& targets) {
     if (!figures.readFiguresSideBySide(slices)) {
-        task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root_, targets);
+        task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber(root_, figures, targets);
         return;
     }
     std::int64_t nextNumber = 0;
@@ -202,7 +202,6 @@ void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScop
         },
         [](const Split&) {});
     platform::dispatch::concurrentPerform(runs_.size(), [this, &figures](std::size_t index) {
-        const OrbLeafFiguresScope::Joining joined(figures);
         Run& run = runs_[index];
         std::int64_t number = run.firstNumber;
         for (const Task& top : run.tops) {
@@ -211,8 +210,9 @@ void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScop
                 [&number](const Task& task, const OrbProjectTask*) {
                     task->assignGlobalSequenceNo(number);
                 },
-                [&run](const Task& task, const OrbProjectTask* owner) {
-                    task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+                [&run, &figures](const Task& task, const OrbProjectTask* owner) {
+                    task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures(),
+                                                                   figures);
                     if (!task->isGroupTask()) {
                         run.targets.emplace_back(task->id(), LinkTarget{task.get(), owner});
                     }
@@ -220,7 +220,8 @@ void TaskTreeInRuns::refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScop
         }
     });
     for (auto split = splits_.rbegin(); split != splits_.rend(); ++split) {
-        split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+        split->task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures(),
+                                                              figures);
     }
     walk([](const Split&, const Split*) {},
          [&targets](const Run& run, const Split&) {

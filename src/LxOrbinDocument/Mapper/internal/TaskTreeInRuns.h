@@ -13,7 +13,7 @@
 #include "LxOrbinDocument/Mapper/internal/TaskRecordMapping.h"
 #include "LxOrbinDocument/Mapper/internal/TaskTreePasses.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 #include "platform/foundation/Date.h"
 
 namespace task_tree_in_runs {
@@ -47,11 +47,11 @@ public:
     std::size_t taskCount() const { return taskCount_; }
 
     // task_tree_passes::refreshGroupsCollectLinkTargetsAndNumber over the whole tree, with the
-    // same results. Once `figures` (open over the root on this thread) has read every leaf's
-    // figures in `slices` slices side by side, the runs' groups are refreshed side by side, and
-    // the tasks above them after them here.
+    // same results. Once `figures` (of the root) has read every leaf's figures in `slices`
+    // slices side by side, the runs' groups are refreshed side by side with them, and the tasks
+    // above them after them here.
     // Requires: the root is not null, and the project calendar is set up.
-    void refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFiguresScope& figures, std::size_t slices,
+    void refreshGroupsCollectLinkTargetsAndNumber(OrbLeafFigures& figures, std::size_t slices,
                                                   task_tree_passes::LinkTargets& targets);
 
 private:

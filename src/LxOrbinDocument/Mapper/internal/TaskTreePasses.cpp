@@ -41,15 +41,16 @@ void recalculateGroupDates(const Task& top) {
         });
 }
 
-void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& targets) {
+void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, OrbLeafFigures& figures,
+                                              LinkTargets& targets) {
     std::int64_t nextNumber = 0;
     forEachFromLeaf(
         root, nullptr,
         [&nextNumber](const Task& task, const OrbProjectTask*) {
             task->assignGlobalSequenceNo(nextNumber);
         },
-        [&targets](const Task& task, const OrbProjectTask* owner) {
-            task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures());
+        [&figures, &targets](const Task& task, const OrbProjectTask* owner) {
+            task->refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues::figures(), figures);
             if (!task->isGroupTask()) {
                 targets.set(task->id(), LinkTarget{task.get(), owner});
             }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 
 // The passes over a freshly mapped task tree that make its derived values, links and numbers.
@@ -83,12 +84,14 @@ private:
 // sees its children's final dates.
 void recalculateGroupDates(const Task& top);
 
-// Refreshes the other derived values of every group below and with `root`, leaf to root;
-// enters each task that is not a common group (those are never linked) into `targets`, of
-// several tasks with one id the last one met leaf to root staying; and gives every task its
-// global sequence number in pre-order from 0, as OrbProjectTask::setGlobalSequenceNoInTaskTree
-// does. One walk for the three: a walk of a large tree costs mostly its reads of every task.
-void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, LinkTargets& targets);
+// Refreshes the other derived values of every group below and with `root`, leaf to root, with
+// `figures` of its tree; enters each task that is not a common group (those are never linked) into
+// `targets`, of several tasks with one id the last one met leaf to root staying; and gives every
+// task its global sequence number in pre-order from 0, as
+// OrbProjectTask::setGlobalSequenceNoInTaskTree does. One walk for the three: a walk of a large
+// tree costs mostly its reads of every task.
+void refreshGroupsCollectLinkTargetsAndNumber(const Task& root, OrbLeafFigures& figures,
+                                              LinkTargets& targets);
 
 // Makes the links the predecessor-id buffers name, in pre-order, and empties the buffers. A
 // link holds only inside one project: both tasks must have the same nearest project task above

@@ -40,8 +40,11 @@ public:
     // Whether the next `value()` runs the calculation.
     bool needsCalculation() const { return !_hasCalculatedValue || _requestCalculating; }
 
-    void recalculate(const Owner& owner) const {
-        std::optional<T> calculated = (owner.*calculate)();
+    void recalculate(const Owner& owner) const { recalculateAs((owner.*calculate)()); }
+
+    // Takes `calculated` as what the calculation gives now: for an owner that calculates the
+    // value with what its calculation cannot be handed.
+    void recalculateAs(std::optional<T> calculated) const {
         _hasCalculatedValue = calculated.has_value();
         if (calculated) {
             _calculatedValue = std::move(*calculated);

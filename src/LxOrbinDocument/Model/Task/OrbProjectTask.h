@@ -21,6 +21,7 @@
 #include "platform/foundation/Date.h"
 
 class DateBaseline;
+class OrbLeafFigures;
 class OrbProject;
 class OrbTaskLinks;
 class OrbTaskPredecessors;
@@ -46,9 +47,9 @@ class OrbTaskSuccessors;
 // completion and cost calculated from the tasks below it (OrbProjectTaskDerived.cpp). They are
 // cached; after changing a tree, refresh them leaf to root
 // (`refreshCalculatablePropertiesOfTaskGroup`). Reading a cold value of a deep tree calculates
-// bottom-up without recursion. The leaves' figures come from an OrbLeafFiguresScope open on the
-// calling thread over this tree, else from a walk of the subtree: the values are the same to the
-// last bit either way.
+// bottom-up without recursion. The leaves' figures come from the OrbLeafFigures of this tree
+// when the refresh is handed them, else from a walk of the subtree: the values are the same to
+// the last bit either way.
 //
 // Numbering: outline numbers are cached on first read and kept until `refreshWbsNo()` on that
 // task (OrbProjectTaskNumbering.cpp); sequence numbers change only when a numbering operation
@@ -59,7 +60,7 @@ class OrbTaskSuccessors;
 // project, with one exception. While a project is made from a document, the mapper makes and
 // refreshes disjoint subtrees of its tree on several threads at once (DocumentTextMapping.h):
 // each thread changes only the tasks of its own subtrees, reads their parent only to point at
-// it, and reads the leaf figures a scope read before (OrbLeafFiguresScope::Joining); the tasks
+// it, and reads the leaf figures read before (OrbLeafFigures::readFiguresSideBySide); the tasks
 // above the subtrees are changed by the calling thread only before and after. Tree walks: the
 // task meets LxParentLinkedTreeNode through `std::shared_ptr<OrbProjectTask>` handles.
 //
@@ -281,6 +282,10 @@ public:
     // Each does nothing on a task without children; `values` (or the flags, in its order)
     // choose which values.
     void refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values);
+    // The same, the leaves' figures taken from `figures`, which must be of a tree this task lies
+    // in, unchanged since they were made.
+    void refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values,
+                                                  OrbLeafFigures& figures);
     void refreshCalculatablePropertiesOfTaskGroup(bool start, bool finish, bool completed,
                                                   bool work, bool workcompleted, bool cost) {
         refreshCalculatablePropertiesOfTaskGroup(
@@ -432,6 +437,13 @@ private:
     // Calculates bottom-up the values of `box` below this task that reading its own would.
     template <class Box>
     void warmChildren(Box OrbProjectTask::*box) const;
+    // Where the formulas below take the leaves from (OrbProjectTaskDerived.cpp).
+    class GroupLeaves;
+    // The one formula of each value a group derives from its leaves, whichever way they come.
+    std::int64_t groupCompletedPercentage(const GroupLeaves& leaves) const;
+    OrbTaskWork groupWork(const GroupLeaves& leaves) const;
+    std::int64_t groupWorkCompletedPercentage(const GroupLeaves& leaves) const;
+    OrbTaskCost groupCost(const GroupLeaves& leaves) const;
 
     // What walks of the tree and of the links read of every task comes first, next to the
     // shared count in front of the task: a walk then reads one or two cache lines per task

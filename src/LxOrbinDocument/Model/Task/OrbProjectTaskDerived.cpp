@@ -45,56 +45,6 @@ std::int64_t roundedPercent(float ratio) {
     return whole;
 }
 
-// Where a group's formulas take the leaves below it from, chosen here and nowhere else: the
-// leaf figures scope open on this thread when it holds the group and its subgroups, else a walk
-// of the group's subtree. Both hand on the same leaves, figures and order: the same bits.
-class GroupLeaves {
-public:
-    explicit GroupLeaves(const OrbProjectTask& group)
-        : group_(group), read_(leaf_figures::activeFigures) {
-        if (read_ != nullptr && !read_->holds(group)) {
-            read_ = nullptr;
-        }
-    }
-
-    // `add(leaf)` for every leaf below the group, in pre-order.
-    template <class Add>
-    void forEachLeaf(Add&& add) const {
-        if (read_ != nullptr) {
-            const OrbLeafFiguresScope::Figures::Run run = read_->runOf(group_);
-            for (std::size_t index = run.begin; index < run.end; ++index) {
-                add(read_->figureAt(index));
-            }
-            return;
-        }
-        leaf_figures::walkBelow(
-            group_, [&add](const OrbProjectTask& leaf) { add(leaf_figures::leafFigureOf(leaf)); });
-    }
-
-    // `visit(child, leaf)` for each child in order, `leaf` the figures of a child without
-    // children and null for a group child.
-    template <class Visit>
-    void forEachChild(Visit&& visit) const {
-        std::size_t next = read_ != nullptr ? read_->runOf(group_).begin : 0;
-        for (const auto& child : *group_.childs()) {
-            if (child->hasChilds()) {
-                visit(*child, static_cast<const LeafFigure*>(nullptr));
-                if (read_ != nullptr) {
-                    next = read_->runOf(*child).end;
-                }
-                continue;
-            }
-            const LeafFigure leaf =
-                read_ != nullptr ? read_->figureAt(next++) : leaf_figures::leafFigureOf(*child);
-            visit(*child, &leaf);
-        }
-    }
-
-private:
-    const OrbProjectTask& group_;
-    OrbLeafFiguresScope::Figures* read_;
-};
-
 // The sums of a group's completion, leaf by leaf in the leaves' order. A leaf that has not a
 // single working day but is still open keeps its group from reading as complete: the group
 // answers 99 instead of 100, or 0 when no leaf has a working day.
@@ -171,6 +121,52 @@ float leafLaborCostOf(const OrbProjectTask& leaf, Work&& work) {
 
 }  // namespace
 
+// Where a group's formulas take the leaves below it from: the leaf figures of its tree when the
+// refresh was handed them, else a walk of the group's subtree. Both hand on the same leaves,
+// figures and order: the same bits.
+class OrbProjectTask::GroupLeaves {
+public:
+    explicit GroupLeaves(const OrbProjectTask& group, OrbLeafFigures::Table* read = nullptr)
+        : group_(group), read_(read) {}
+
+    // `add(leaf)` for every leaf below the group, in pre-order.
+    template <class Add>
+    void forEachLeaf(Add&& add) const {
+        if (read_ != nullptr) {
+            const OrbLeafFigures::Table::Run run = read_->runOf(group_);
+            for (std::size_t index = run.begin; index < run.end; ++index) {
+                add(read_->figureAt(index));
+            }
+            return;
+        }
+        leaf_figures::walkBelow(
+            group_, [&add](const OrbProjectTask& leaf) { add(leaf_figures::leafFigureOf(leaf)); });
+    }
+
+    // `visit(child, leaf)` for each child in order, `leaf` the figures of a child without
+    // children and null for a group child.
+    template <class Visit>
+    void forEachChild(Visit&& visit) const {
+        std::size_t next = read_ != nullptr ? read_->runOf(group_).begin : 0;
+        for (const auto& child : *group_.childs()) {
+            if (child->hasChilds()) {
+                visit(*child, static_cast<const LeafFigure*>(nullptr));
+                if (read_ != nullptr) {
+                    next = read_->runOf(*child).end;
+                }
+                continue;
+            }
+            const LeafFigure leaf =
+                read_ != nullptr ? read_->figureAt(next++) : leaf_figures::leafFigureOf(*child);
+            visit(*child, &leaf);
+        }
+    }
+
+private:
+    const OrbProjectTask& group_;
+    OrbLeafFigures::Table* read_;
+};
+
 // A group's start, finish, work and cost read the same value of its children, and a cold child
 // would calculate its own first: read plainly, a tree as deep as a file likes would recurse as
 // deep. Running exactly those calculations bottom-up leaves the same results and caches.
@@ -223,6 +219,33 @@ void OrbProjectTask::refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues
     forEachChosenBox(values, [this](const auto& box) { box.recalculate(*this); });
 }
 
+// The values in the order the plain refresh takes them: a group's work warms its children's.
+void OrbProjectTask::refreshCalculatablePropertiesOfTaskGroup(OrbTaskGroupValues values,
+                                                              OrbLeafFigures& figures) {
+    if (!hasChilds()) {
+        return;
+    }
+    const GroupLeaves leaves(*this, &figures.table());
+    if (values.start) {
+        _start.recalculate(*this);
+    }
+    if (values.finish) {
+        _finish.recalculate(*this);
+    }
+    if (values.completed) {
+        _completedPercentage.recalculateAs(groupCompletedPercentage(leaves));
+    }
+    if (values.work) {
+        _work.recalculateAs(groupWork(leaves));
+    }
+    if (values.workCompleted) {
+        _workCompletedPercentage.recalculateAs(groupWorkCompletedPercentage(leaves));
+    }
+    if (values.cost) {
+        _cost.recalculateAs(groupCost(leaves));
+    }
+}
+
 void OrbProjectTask::requestToRefreshCalculatablePropertiesOfTaskGroup(bool start, bool finish,
                                                                        bool completed, bool work,
                                                                        bool workcompleted,
@@ -262,41 +285,56 @@ std::optional<std::int64_t> OrbProjectTask::calculateGroupCompletedPercentage() 
     if (!hasChilds()) {
         return std::nullopt;
     }
-    CompletionSums sums;
-    GroupLeaves(*this).forEachLeaf(
-        [&sums](const LeafFigure& leaf) { sums.add(leaf.days, leaf.completed); });
-    return sums.result();
+    return groupCompletedPercentage(GroupLeaves(*this));
 }
 
 std::optional<OrbTaskWork> OrbProjectTask::calculateGroupWork() const {
     if (!hasChilds()) {
         return std::nullopt;
     }
-    warmChildren(&OrbProjectTask::_work);
-    float total = 0.0f;
-    GroupLeaves(*this).forEachChild([&total](const OrbProjectTask& child, const LeafFigure* leaf) {
-        total += leaf != nullptr ? leaf->work : child.work();
-    });
-    return OrbTaskWork::fixAmount(total);
+    return groupWork(GroupLeaves(*this));
 }
 
 std::optional<std::int64_t> OrbProjectTask::calculateGroupWorkCompletedPercentage() const {
     if (!hasChilds()) {
         return std::nullopt;
     }
-    WorkCompletionSums sums;
-    GroupLeaves(*this).forEachLeaf(
-        [&sums](const LeafFigure& leaf) { sums.add(leaf.work, leaf.workCompleted, leaf.days); });
-    return sums.result();
+    return groupWorkCompletedPercentage(GroupLeaves(*this));
 }
 
 std::optional<OrbTaskCost> OrbProjectTask::calculateCost() const {
     if (!hasChilds()) {
         return std::nullopt;
     }
+    return groupCost(GroupLeaves(*this));
+}
+
+std::int64_t OrbProjectTask::groupCompletedPercentage(const GroupLeaves& leaves) const {
+    CompletionSums sums;
+    leaves.forEachLeaf([&sums](const LeafFigure& leaf) { sums.add(leaf.days, leaf.completed); });
+    return sums.result();
+}
+
+OrbTaskWork OrbProjectTask::groupWork(const GroupLeaves& leaves) const {
+    warmChildren(&OrbProjectTask::_work);
+    float total = 0.0f;
+    leaves.forEachChild([&total](const OrbProjectTask& child, const LeafFigure* leaf) {
+        total += leaf != nullptr ? leaf->work : child.work();
+    });
+    return OrbTaskWork::fixAmount(total);
+}
+
+std::int64_t OrbProjectTask::groupWorkCompletedPercentage(const GroupLeaves& leaves) const {
+    WorkCompletionSums sums;
+    leaves.forEachLeaf(
+        [&sums](const LeafFigure& leaf) { sums.add(leaf.work, leaf.workCompleted, leaf.days); });
+    return sums.result();
+}
+
+OrbTaskCost OrbProjectTask::groupCost(const GroupLeaves& leaves) const {
     warmChildren(&OrbProjectTask::_cost);
     float labor = 0.0f;
-    GroupLeaves(*this).forEachChild([&labor](const OrbProjectTask& child, const LeafFigure* leaf) {
+    leaves.forEachChild([&labor](const OrbProjectTask& child, const LeafFigure* leaf) {
         labor += leaf != nullptr ? leafLaborCostOf(child, [leaf] { return leaf->work; })
                                  : child.laborCost();
     });

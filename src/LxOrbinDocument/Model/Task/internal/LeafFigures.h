@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,12 +9,12 @@
 
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "LxOrbinDocument/Model/Project/OrbProjectCalendar.h"
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 
 // The figures of tasks without children that the derived values of groups are calculated from,
-// and the leaf figures scope's record of them, shared by the calculations
-// (OrbProjectTaskDerived.cpp) and the scope (OrbLeafFiguresScope.cpp).
+// and a tree's table of them, shared by the calculations (OrbProjectTaskDerived.cpp) and the
+// leaf figures (OrbLeafFigures.cpp).
 namespace leaf_figures {
 
 // days() of `task`, whose project is `project`.
@@ -96,14 +96,11 @@ LeafFigure leafFigureOf(const OrbProjectTask& leaf, const OrbProject* project, s
 // The same, its project and working days asked from the task.
 LeafFigure leafFigureOf(const OrbProjectTask& leaf);
 
-// The scope open on this thread, if any.
-inline thread_local OrbLeafFiguresScope::Figures* activeFigures = nullptr;
-
 }  // namespace leaf_figures
 
 // The leaves of the tree in pre-order, the run of them below each group, and each leaf's
 // figures once read.
-struct OrbLeafFiguresScope::Figures {
+struct OrbLeafFigures::Table {
     using LeafFigure = leaf_figures::LeafFigure;
 
     struct Run {
@@ -124,14 +121,10 @@ struct OrbLeafFiguresScope::Figures {
         return *figure;
     }
 
-    // Whether the scope read the tree of `group`: the group and its group children have runs.
-    bool holds(const OrbProjectTask& group) const {
-        return runs.contains(&group) &&
-               std::ranges::all_of(*group.childs(), [this](const OrbProjectTask::Ptr& child) {
-                   return !child->hasChilds() || runs.contains(child.get());
-               });
+    // The run of leaves below `group`, a group of the tree.
+    Run runOf(const OrbProjectTask& group) const {
+        const auto found = runs.find(&group);
+        assert(found != runs.end() && "the group lies in the tree the figures were read of");
+        return found->second;
     }
-
-    // The run of leaves below `group`, a group the scope holds or one of its group children.
-    Run runOf(const OrbProjectTask& group) const { return runs.find(&group)->second; }
 };

@@ -1,5 +1,5 @@
-// The leaf figures scope: which leaves lie below which group, and their figures once read.
-#include "LxOrbinDocument/Model/Task/OrbLeafFiguresScope.h"
+// The leaf figures of a tree: which leaves lie below which group, and their figures once read.
+#include "LxOrbinDocument/Model/Task/OrbLeafFigures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,43 +25,31 @@ LeafFigure leafFigureOf(const OrbProjectTask& leaf) {
 
 }  // namespace leaf_figures
 
-using leaf_figures::activeFigures;
 using leaf_figures::LeafFigure;
 
-OrbLeafFiguresScope::OrbLeafFiguresScope(const OrbProjectTask& root)
-    : root_(root), figures_(std::make_unique<Figures>()), outer_(activeFigures) {
+OrbLeafFigures::OrbLeafFigures(const OrbProjectTask& root)
+    : root_(root), table_(std::make_unique<Table>()) {
     std::vector<std::size_t> firstLeaves;
     leaf_figures::walkBelow(
-        root, [this](const OrbProjectTask& leaf) { figures_->leaves.push_back(&leaf); },
-        [&](const OrbProjectTask&) { firstLeaves.push_back(figures_->leaves.size()); },
+        root, [this](const OrbProjectTask& leaf) { table_->leaves.push_back(&leaf); },
+        [&](const OrbProjectTask&) { firstLeaves.push_back(table_->leaves.size()); },
         [&](const OrbProjectTask& group) {
-            figures_->runs.insert_or_assign(
-                &group, Figures::Run{firstLeaves.back(), figures_->leaves.size()});
+            table_->runs.insert_or_assign(&group,
+                                          Table::Run{firstLeaves.back(), table_->leaves.size()});
             firstLeaves.pop_back();
         });
-    figures_->figures.resize(figures_->leaves.size());
-    activeFigures = figures_.get();
+    table_->figures.resize(table_->leaves.size());
 }
 
-OrbLeafFiguresScope::~OrbLeafFiguresScope() {
-    activeFigures = outer_;
-}
-
-OrbLeafFiguresScope::Joining::Joining(const OrbLeafFiguresScope& scope) : outer_(activeFigures) {
-    activeFigures = scope.figures_.get();
-}
-
-OrbLeafFiguresScope::Joining::~Joining() {
-    activeFigures = outer_;
-}
+OrbLeafFigures::~OrbLeafFigures() = default;
 
 // Each slice writes only its own leaves' entries, and the groups fold over them once the call
 // has returned. The project is compared by its shared count's identity: asking each leaf for
 // its project would make every thread meet at that count.
-bool OrbLeafFiguresScope::readFiguresSideBySide(std::size_t slices) {
+bool OrbLeafFigures::readFiguresSideBySide(std::size_t slices) {
     const auto project = root_.project();
-    const std::vector<const OrbProjectTask*>& leaves = figures_->leaves;
-    std::vector<std::optional<LeafFigure>>& figures = figures_->figures;
+    const std::vector<const OrbProjectTask*>& leaves = table_->leaves;
+    std::vector<std::optional<LeafFigure>>& figures = table_->figures;
     if (!project) {
         return leaves.empty();
     }
