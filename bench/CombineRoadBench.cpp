@@ -122,7 +122,7 @@ const fs::path& sourcePackage(std::int64_t tasks) {
         std::ofstream(files.back(), std::ios::binary) << std::string(kPhotoSize, '\x5A');
     }
     archive = benchFolder() / ("source-" + std::to_string(tasks) + ".orb");
-    LxZip::zipFiles(files, archive, std::nullopt);
+    LxZip::zipFiles(files, archive);
     fs::remove_all(source);
     return archive;
 }

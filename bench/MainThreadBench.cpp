@@ -136,7 +136,7 @@ fs::path makePackage(const std::string& name, std::int64_t tasks, std::int64_t m
         std::ofstream(files.back(), std::ios::binary) << std::string(kPhotoSize, '\x5A');
     }
     const fs::path archive = benchFolder() / (name + ".orb");
-    LxZip::zipFiles(files, archive, std::nullopt);
+    LxZip::zipFiles(files, archive);
     fs::remove_all(source);
     return archive;
 }

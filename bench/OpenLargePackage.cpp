@@ -65,7 +65,7 @@ int make(std::int64_t tasks, const fs::path& package) {
             std::ofstream(files.back(), std::ios::binary) << std::string(4096, '\x5A');
         }
     }
-    LxZip::zipFiles(files, package, std::nullopt);
+    LxZip::zipFiles(files, package);
     std::printf("document %.0f MB\n", static_cast<double>(fs::file_size(files.front())) / 1e6);
     fs::remove_all(source.url());
     return 0;

@@ -136,7 +136,7 @@ const Package& package(std::int64_t tasks) {
             std::ofstream(files.back(), std::ios::binary) << std::string(kPhotoSize, '\x5A');
         }
         made.archive = benchFolder() / ("bench-" + std::to_string(tasks) + ".orb");
-        LxZip::zipFiles(files, made.archive, std::nullopt);
+        LxZip::zipFiles(files, made.archive);
     }
     return made;
 }

@@ -66,7 +66,7 @@ const Package& package() {
             package.bytes += content;
         }
         package.archive = package.folder / "package.orb";
-        LxZip::zipFiles(package.files, package.archive, std::nullopt);
+        LxZip::zipFiles(package.files, package.archive);
         return package;
     }();
     return made;
@@ -86,7 +86,7 @@ void runOrSkip(benchmark::State& state, const std::string& command) {
 void BM_ZipFiles(benchmark::State& state) {
     const fs::path archive = package().folder / "ours.orb";
     for (auto _ : state) {
-        LxZip::zipFiles(package().files, archive, std::nullopt);
+        LxZip::zipFiles(package().files, archive);
     }
     reportBytes(state);
 }

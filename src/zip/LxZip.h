@@ -31,7 +31,7 @@
 // with its own failure before anything is asked of the system.
 //
 // Example:
-//   LxZip::zipFiles({work / "project.moc", work / "7.jpg"}, package, std::nullopt);
+//   LxZip::zipFiles({work / "project.moc", work / "7.jpg"}, package);
 //   LxZip::unzipFile(package, unzipFolder);
 class LxZip {
 public:
@@ -147,18 +147,30 @@ public:
     // nothing more.
     enum class ReadBack { beforeRename, byReceiver };
 
+    // How zipFiles() packs, each part optional.
+    //
+    // Example:
+    //   LxZip::zipFiles(paths, package, {.readBack = LxZip::ReadBack::byReceiver});
+    struct ZipOptions {
+        // Refused: the archive would need encrypting, which is never written.
+        std::optional<std::string> password = std::nullopt;
+        LxZipCompression compression = LxZipCompression::DefaultCompression;
+        // Receives the fraction of the bytes done after each file and 1.0 at the end.
+        ProgressHandler progress = {};
+        // Who reads the written archive back.
+        ReadBack readBack = ReadBack::beforeRename;
+    };
+
     // Packs the files of `paths`, deflated with their modification times, into a new archive at
     // `zipFilePath`. A file is stored under its own name at the top level, so plain files give
     // a flat archive; a folder gives every file below it under "<folder name>/<relative path>"
     // (folders themselves get no entry). The archive is written beside `zipFilePath` and only
-    // renamed into place once complete and (unless `readBack` leaves it to the receiver) read
-    // back whole, every entry's name, size and CRC matching what was packed: a failure leaves
+    // renamed into place once complete and (unless `options.readBack` leaves it to the receiver)
+    // read back whole, every entry's name, size and CRC matching what was packed: a failure leaves
     // any earlier file there as it was.
     //
     // Large files are read and deflated a few chunks at a time on several threads; the same
     // files give the same archive bytes every time.
-    //
-    // `progress` receives the fraction of the bytes done after each file and 1.0 at the end.
     //
     // Throws LxZipError::zipFail() when a listed item is missing, is not a regular file, cannot
     // be read or grows while it is read, when any item found below a listed folder cannot be
@@ -166,11 +178,11 @@ public:
     // archive is written), when a password is given, when a listed path or `zipFilePath` holds
     // a NUL byte (before any is looked at), or when the archive cannot be written.
     static void zipFiles(const std::vector<std::filesystem::path>& paths,
-                         const std::filesystem::path& zipFilePath,
-                         const std::optional<std::string>& password,
-                         LxZipCompression compression = LxZipCompression::DefaultCompression,
-                         const ProgressHandler& progress = {},
-                         ReadBack readBack = ReadBack::beforeRename);
+                         const std::filesystem::path& zipFilePath, const ZipOptions& options);
+    static void zipFiles(const std::vector<std::filesystem::path>& paths,
+                         const std::filesystem::path& zipFilePath) {
+        zipFiles(paths, zipFilePath, ZipOptions{});
+    }
 
     // --- Accepted extensions and quick operations (LxZipQuick.cpp) ---
 

@@ -111,6 +111,6 @@ fs::path LxZip::quickZipFiles(const std::vector<fs::path>& paths, const std::str
     std::error_code ignored;
     fs::create_directories(documents.url(), ignored);
     const fs::path archive = documents.file(fileName + ".zip").url();
-    zipFiles(paths, archive, std::nullopt, LxZipCompression::DefaultCompression, progress);
+    zipFiles(paths, archive, {.progress = progress});
     return archive;
 }

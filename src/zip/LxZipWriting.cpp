@@ -159,10 +159,9 @@ void checkWrittenArchive(const fs::path& archive, const fs::path& target,
 }  // namespace
 
 void LxZip::zipFiles(const std::vector<fs::path>& paths, const fs::path& zipFilePath,
-                     const std::optional<std::string>& password, LxZipCompression compression,
-                     const ProgressHandler& progress, ReadBack readBack) {
+                     const ZipOptions& options) {
     zip_internal::refuseNulByte(zipFilePath);
-    if (password) {
+    if (options.password) {
         Log::warning("Refusing to encrypt \"" + Log::escaped(zipFilePath.string()) +
                      "\": encrypted archives cannot be written");
         fail();
@@ -177,7 +176,7 @@ void LxZip::zipFiles(const std::vector<fs::path>& paths, const fs::path& zipFile
         if (!archive) {
             fail();
         }
-        zip_internal::WholeEntryDeflater deflater(compression.deflateLevel());
+        zip_internal::WholeEntryDeflater deflater(options.compression.deflateLevel());
         std::vector<EntrySummary> packed;
         double position = 0;
         for (const auto& file : files) {
@@ -185,16 +184,16 @@ void LxZip::zipFiles(const std::vector<fs::path>& paths, const fs::path& zipFile
             if (fs::is_directory(file.filePathURL, ignored)) {
                 continue;
             }
-            packed.push_back(
-                addFile(archive.get(), file, deflater, compression.deflateLevel(), position));
-            if (progress) {
-                progress(total > 0 ? std::min(position / total, 1.0) : 0.0);
+            packed.push_back(addFile(archive.get(), file, deflater,
+                                     options.compression.deflateLevel(), position));
+            if (options.progress) {
+                options.progress(total > 0 ? std::min(position / total, 1.0) : 0.0);
             }
         }
         if (zipClose(archive.release(), nullptr) != ZIP_OK) {
             fail();
         }
-        if (readBack == ReadBack::beforeRename) {
+        if (options.readBack == ReadBack::beforeRename) {
             checkWrittenArchive(archiveFile.temporaryPath(), zipFilePath, packed);
         }
         // The writer's descriptor names the file minizip wrote, so its flush covers those bytes.
@@ -202,7 +201,7 @@ void LxZip::zipFiles(const std::vector<fs::path>& paths, const fs::path& zipFile
     } catch (const platform::FileSystemError&) {
         fail();
     }
-    if (progress) {
-        progress(1.0);
+    if (options.progress) {
+        options.progress(1.0);
     }
 }

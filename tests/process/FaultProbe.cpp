@@ -44,12 +44,11 @@ int run(const std::vector<std::string>& arguments) {
         platform::copyItem(arguments.at(1), arguments.at(2));
     } else if (command == "zip") {
         const std::vector<std::filesystem::path> files(arguments.begin() + 2, arguments.end());
-        LxZip::zipFiles(files, arguments.at(1), std::nullopt);
+        LxZip::zipFiles(files, arguments.at(1));
     } else if (command == "save") {
         const std::vector<std::filesystem::path> files(arguments.begin() + 2, arguments.end());
         const std::filesystem::path package = arguments.at(1) + ".package";
-        LxZip::zipFiles(files, package, std::nullopt, LxZipCompression::DefaultCompression, {},
-                        LxZip::ReadBack::byReceiver);
+        LxZip::zipFiles(files, package, {.readBack = LxZip::ReadBack::byReceiver});
         LxZip::copyArchive(package, arguments.at(1));
     } else if (command == "open") {
         OrbinDocumentManager().load(LxFile(arguments.at(1)), LxFolder(arguments.at(2), false));

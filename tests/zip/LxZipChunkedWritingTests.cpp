@@ -121,7 +121,7 @@ TEST_F(LxZipChunkedWritingTest, EverySizeAroundTheChunksReadsBackTheSameEverywhe
                 name + " " + std::to_string(size) + " " + std::to_string(crcOf(bytes)) + "\n";
         }
 
-        LxZip::zipFiles(paths, archive, std::nullopt);
+        LxZip::zipFiles(paths, archive);
 
         EXPECT_EQ(pythonsReading(archive), expectedReading);
         expectInfoZipAccepts(archive);
@@ -141,7 +141,7 @@ TEST_F(LxZipChunkedWritingTest, EveryLevelReadsBackTheSame) {
          {LxZipCompression::NoCompression, LxZipCompression::BestSpeed,
           LxZipCompression::DefaultCompression, LxZipCompression::BestCompression}) {
         SCOPED_TRACE(compression.rawValue());
-        LxZip::zipFiles({document}, archive, std::nullopt, compression);
+        LxZip::zipFiles({document}, archive, {.compression = compression});
         EXPECT_EQ(pythonsReading(archive), expectedReading);
         expectInfoZipAccepts(archive);
     }
@@ -157,7 +157,7 @@ TEST_F(LxZipChunkedWritingTest, RepeatsReachBackAcrossTheChunksStarts) {
     }
     const fs::path repeated = put(files / "repeated.bin", bytes);
 
-    LxZip::zipFiles({repeated}, archive, std::nullopt);
+    LxZip::zipFiles({repeated}, archive);
 
     const std::size_t singleStream = zip_test::rawDeflated(bytes).size();
     EXPECT_LT(fs::file_size(archive), singleStream + singleStream / 10);
@@ -168,7 +168,7 @@ TEST_F(LxZipChunkedWritingTest, TheSameFilesGiveTheSameBytes) {
     const fs::path photo = put(files / "7.jpg", incompressible(6 * kChunk + 99));
     std::vector<std::string> archives;
     for (int run = 0; run < 3; ++run) {
-        LxZip::zipFiles({document, photo}, archive, std::nullopt);
+        LxZip::zipFiles({document, photo}, archive);
         archives.push_back(contentOf(archive));
     }
     EXPECT_TRUE(archives[0] == archives[1]);
@@ -181,8 +181,7 @@ TEST_F(LxZipChunkedWritingTest, ALargeFileIsPackedWithinAFewChunksOfMemory) {
     std::size_t largest = 0;
     {
         const test_allocation::LargestAllocation allocation;
-        LxZip::zipFiles({document}, archive, std::nullopt, LxZipCompression::DefaultCompression, {},
-                        LxZip::ReadBack::byReceiver);
+        LxZip::zipFiles({document}, archive, {.readBack = LxZip::ReadBack::byReceiver});
         largest = allocation.bytes();
     }
     EXPECT_LT(largest, 3 * kChunk);
@@ -198,8 +197,8 @@ TEST_F(LxZipChunkedWritingTest, AFileOf4GiBOrMoreIsPackedAndReadBack) {
     fs::resize_file(large, kSize);
     put(files / "after.txt", "after it");
 
-    LxZip::zipFiles({large, files / "after.txt"}, archive, std::nullopt,
-                    LxZipCompression::BestSpeed);
+    LxZip::zipFiles({large, files / "after.txt"}, archive,
+                    {.compression = LxZipCompression::BestSpeed});
 
     const zip_test::CommandResult listing =
         run(std::string(zip_test::kPython) +
@@ -241,7 +240,7 @@ TEST_F(LxZipChunkedWritingTest, AFailureAfterALargeEntryLeavesNoArchive) {
                 return std::string("could not limit the file size");
             }
             try {
-                LxZip::zipFiles(c.paths, out / "packed.zip", std::nullopt);
+                LxZip::zipFiles(c.paths, out / "packed.zip");
                 return std::string("packed");
             } catch (const LxZipError& error) {
                 if (error != LxZipError::zipFail()) {

@@ -48,8 +48,8 @@ TEST_F(LxZipPeerTest, OurArchivesPassInfoZipAndPython) {
           LxZipCompression::DefaultCompression, LxZipCompression::BestCompression}) {
         SCOPED_TRACE(compression.rawValue());
         fs::remove(archive);
-        LxZip::zipFiles({tree / "project.moc", tree / "photos"}, archive, std::nullopt,
-                        compression);
+        LxZip::zipFiles({tree / "project.moc", tree / "photos"}, archive,
+                        {.compression = compression});
 
         const zip_test::CommandResult infoZip = run("unzip -t " + quoted(archive));
         EXPECT_EQ(infoZip.exitCode, 0) << infoZip.output;

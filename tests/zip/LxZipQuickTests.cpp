@@ -38,7 +38,7 @@ protected:
         environment.set("XDG_CONFIG_HOME", (home / ".config").string());
         fs::create_directories(sources);
         put(sources / "x.txt", "fresh");
-        LxZip::zipFiles({sources / "x.txt"}, sandbox / "template.zip", std::nullopt);
+        LxZip::zipFiles({sources / "x.txt"}, sandbox / "template.zip");
     }
 
     // An archive holding x.txt ("fresh") under the given file name.

@@ -98,7 +98,7 @@ TEST_F(LxZipWritingTest, EntryNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
-        LxZip::zipFiles(c.paths, archive, std::nullopt);
+        LxZip::zipFiles(c.paths, archive);
         EXPECT_EQ(namesOf(archive), c.names);
     }
 }
@@ -115,7 +115,7 @@ TEST_F(LxZipWritingTest, EntriesCarryTheLocalModificationTimeWithinTheFormatsRan
     setModificationTime(work / "project.moc", 1704063598);  // 2023-12-31 23:59:58 in Berlin
     setModificationTime(work / "img/42.jpg", 0);            // 1970, before zip time began
 
-    LxZip::zipFiles({work / "project.moc", work / "img/42.jpg"}, archive, std::nullopt);
+    LxZip::zipFiles({work / "project.moc", work / "img/42.jpg"}, archive);
 
     const std::vector<std::string> entries = entriesOf(archive);
     ASSERT_EQ(entries.size(), 2U);
@@ -137,7 +137,7 @@ TEST_F(LxZipWritingTest, CompressionChoosesTheDeflateLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compression.rawValue());
-        LxZip::zipFiles({work / "project.moc"}, archive, std::nullopt, c.compression);
+        LxZip::zipFiles({work / "project.moc"}, archive, {.compression = c.compression});
         const std::vector<std::string> entries = entriesOf(archive);
         ASSERT_EQ(entries.size(), 1U);
         EXPECT_TRUE(entries[0].ends_with(c.methodAndFlags)) << entries[0];
@@ -148,21 +148,20 @@ TEST_F(LxZipWritingTest, ProgressIsTheShareOfBytesAfterEachFileThenOne) {
     put(work / "quarter", std::string(100, 'q'));
     put(work / "rest", std::string(300, 'r'));
     std::vector<double> fractions;
-    LxZip::zipFiles({work / "quarter", work / "rest"}, archive, std::nullopt,
-                    LxZipCompression::DefaultCompression,
-                    [&](double fraction) { fractions.push_back(fraction); });
+    LxZip::zipFiles({work / "quarter", work / "rest"}, archive,
+                    {.progress = [&](double fraction) { fractions.push_back(fraction); }});
     EXPECT_EQ(fractions, (std::vector<double>{0.25, 1.0, 1.0}));
 
     put(work / "nothing", "");
     fractions.clear();
-    LxZip::zipFiles({work / "nothing"}, archive, std::nullopt, LxZipCompression::DefaultCompression,
-                    [&](double fraction) { fractions.push_back(fraction); });
+    LxZip::zipFiles({work / "nothing"}, archive,
+                    {.progress = [&](double fraction) { fractions.push_back(fraction); }});
     EXPECT_EQ(fractions, (std::vector<double>{0.0, 1.0}));
 }
 
 TEST_F(LxZipWritingTest, AFailureKeepsTheEarlierArchiveAndLeavesNoTemporary) {
     ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
-    LxZip::zipFiles({work / "project.moc"}, archive, std::nullopt);
+    LxZip::zipFiles({work / "project.moc"}, archive);
     const std::string earlier = contentOf(archive);
     const std::string nul(1, '\0');
 
@@ -193,7 +192,7 @@ TEST_F(LxZipWritingTest, AFailureKeepsTheEarlierArchiveAndLeavesNoTemporary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
         try {
-            LxZip::zipFiles(c.paths, c.target, c.password);
+            LxZip::zipFiles(c.paths, c.target, {.password = c.password});
             ADD_FAILURE() << "no failure";
         } catch (const LxZipError& error) {
             EXPECT_EQ(error, LxZipError::zipFail());
@@ -222,12 +221,12 @@ TEST_F(LxZipWritingTest, AnUnreadableFolderInTheWalkFailsThePackingAndLeavesNoAr
         };
         const Case cases[] = {
             {"a locked sub-folder",
-             [&](const fs::path& to) { LxZip::zipFiles({work / "pack"}, to, std::nullopt); }},
+             [&](const fs::path& to) { LxZip::zipFiles({work / "pack"}, to); }},
             {"a locked folder itself",
-             [&](const fs::path& to) { LxZip::zipFiles({work / "closed"}, to, std::nullopt); }},
+             [&](const fs::path& to) { LxZip::zipFiles({work / "closed"}, to); }},
             {"a locked folder after a good file",
              [&](const fs::path& to) {
-                 LxZip::zipFiles({work / "project.moc", work / "pack"}, to, std::nullopt);
+                 LxZip::zipFiles({work / "project.moc", work / "pack"}, to);
              }},
         };
         for (const Case& c : cases) {
@@ -260,7 +259,7 @@ TEST_F(LxZipWritingTest, RoundTripGivesTheSameFiles) {
     put(work / "pack" / "empty.txt", "");
     put(work / "pack" / ".hidden", "h");
 
-    LxZip::zipFiles({work / "project.moc", work / "pack"}, archive, std::nullopt);
+    LxZip::zipFiles({work / "project.moc", work / "pack"}, archive);
     const fs::path out = test_files::sandbox() / "unpacked";
     LxZip::unzipFile(archive, out);
 

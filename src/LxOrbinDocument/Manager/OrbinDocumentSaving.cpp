@@ -107,8 +107,7 @@ void OrbinDocumentManager::orbFile(const OrbProject& project, const LxFolder& fo
         for (const ZipItem& item : items) {
             paths.emplace_back(item.path);
         }
-        LxZip::zipFiles(paths, file.url(), std::nullopt, LxZipCompression::DefaultCompression, {},
-                        LxZip::ReadBack::byReceiver);
+        LxZip::zipFiles(paths, file.url(), {.readBack = LxZip::ReadBack::byReceiver});
     } catch (...) {
         lx::log(platform::AnyError::current(), "Failed to save project " +
                                                    inQuotes(Log::escaped(project.name())) +

@@ -118,7 +118,7 @@ TEST(PackagePackingTest, AnEarlierPackageIsReplacedWhole) {
     const LxFolder working = workingFolderWith({});
     const LxFile package(test_files::sandbox() / "plan.orb");
     test_files::put(test_files::sandbox() / "old.txt", "old");
-    LxZip::zipFiles({test_files::sandbox() / "old.txt"}, package.url(), std::nullopt);
+    LxZip::zipFiles({test_files::sandbox() / "old.txt"}, package.url());
 
     documents.orbFile(*projectWithPhotos({}), working, package);
     EXPECT_EQ(entryNames(package.url()), std::vector<std::string>{"project.moc"});

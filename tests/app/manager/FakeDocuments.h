@@ -96,7 +96,7 @@ public:
     // A real archive, as the save panel reads the package back before copying it.
     void orbFile(const OrbProject&, const LxFolder& workingFolder,
                  const LxFile& toFile) const override {
-        LxZip::zipFiles({workingFolder.file("project.moc").url()}, toFile.url(), std::nullopt);
+        LxZip::zipFiles({workingFolder.file("project.moc").url()}, toFile.url());
         const std::lock_guard lock(mutex_);
         const std::filesystem::path copy =
             test_files::sandbox() / ("packed-" + std::to_string(packedFolders_.size()));
