@@ -37,7 +37,7 @@ class OrbProjectTask;
 //
 // Made by `create()`, never copied or moved. Throws nothing; failed look-ups answer null. No
 // lock of its own (its team and calendar guard themselves): one thread builds or edits a project
-// at a time.
+// at a time (the rule and why it is not checked: OrbProjectTask.h).
 //
 // Example:
 //   auto project = OrbProject::create("8F0C...", "Combined Project");

@@ -15,7 +15,8 @@
 // than its values: a plan holds hundreds of thousands of tasks with six of these each. For the
 // same reason the cache is a plain value beside a flag rather than a `std::optional`, whose own
 // flag would be padded to the value's alignment (a date property takes 24 bytes, not 32).
-// Neither copied nor moved; no lock: used by the thread that owns the task's project.
+// Neither copied nor moved; no lock: used by the thread that owns the task's project (the rule
+// and why it is not checked: OrbProjectTask.h).
 //
 // Example (inside the task):
 //   CalculableProperty<std::int64_t, Task, &Task::calculateCompletion> _completion{0};

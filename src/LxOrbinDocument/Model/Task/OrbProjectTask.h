@@ -64,6 +64,15 @@ class OrbTaskSuccessors;
 // above the subtrees are changed by the calling thread only before and after. Tree walks: the
 // task meets LxParentLinkedTreeNode through `std::shared_ptr<OrbProjectTask>` handles.
 //
+// The model does not check that rule itself, as no check of a thread could be both cheap and
+// right here. The owning thread is not one thread: a project is opened on the thread that asks,
+// checked on a background queue, listed on the main thread and read by a combine on a worker,
+// each hop ordered by the queue it goes through, so a check would need every hop to hand the
+// project over by name; and while it is made from a document, several threads change its tasks
+// at once, so the owner would have to be kept per task, a word more for each of a million.
+// The thread sanitizer build checks the rule instead (`make test-thread`): it sees every access
+// that no queue, lock or join orders, whichever thread makes it.
+//
 // Example:
 //   auto root = project->root();
 //   auto design = project->createChild(root, 1, monday, friday);
