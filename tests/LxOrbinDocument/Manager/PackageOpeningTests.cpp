@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+// The programs' allocator, whose spare memory the limits below are set above; the sanitizer
+// builds bring their own.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <mimalloc.h>
+#endif
+
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/PackageTestSupport.h"
@@ -523,11 +529,12 @@ TEST(PackageOpeningTest, TheMappingsLinesComeLastAndOnlyOnARoadThatMaps) {
 // As many threads as the pool ever runs: once they run, it starts no more.
 constexpr std::size_t kPoolThreads = 64;
 
-// A plan of `tasks` tasks below the root, laid out in lines.
-std::string planOfTasks(int tasks) {
+// A plan of `tasks` tasks below the root, laid out in lines indented by `indent` blanks.
+std::string planOfTasks(int tasks, std::size_t indent = 0) {
     std::string text = "{\"Uid\": \"MEM\", \"Root\": {\"Uid\": 0, \"Childs\": [\n";
     for (int task = 1; task <= tasks; ++task) {
-        text += "{\"Uid\": " + std::to_string(task) + ", \"Name\": \"Task " + std::to_string(task) +
+        text += std::string(indent, ' ') + "{\"Uid\": " + std::to_string(task) +
+                ", \"Name\": \"Task " + std::to_string(task) +
                 "\", \"Start\": \"2024-03-04\", \"Finish\": \"2024-03-08\"}" +
                 (task < tasks ? ",\n" : "\n");
     }
@@ -543,6 +550,37 @@ rlim_t addressSpaceInUse() {
         std::fclose(statm);
     }
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Opens `package` into `working`: "opened", or "out of memory" for an open that failed as one
+// (OpenError, the memory line last, after the pool's line if a worker could not start, and
+// nothing written), or what went otherwise. No unzip folder may be left either way.
+std::string openingUnderMemoryLimit(const LxFile& package, const LxFolder& working,
+                                    const std::string& memoryLine) {
+    const LogCapture log;
+    try {
+        documents.load(package, working);
+        return temporaryLeftovers().empty() ? "opened" : "opened, leaving the unzip folder";
+    } catch (const OrbinDocumentError& error) {
+        if (error.kind() != Kind::OpenError) {
+            return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+        }
+    }
+    std::vector<std::string> lines = loggedMessages(log);
+    if (lines.empty() || lines.back() != memoryLine ||
+        !std::all_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
+            return line.starts_with("error: Worker pool cannot grow: ");
+        })) {
+        std::string logged;
+        for (const std::string& line : lines) {
+            logged += line + "\n";
+        }
+        return "logged " + logged;
+    }
+    if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
+        return "left files behind";
+    }
+    return "out of memory";
 }
 
 #endif
@@ -561,8 +599,8 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
     const LxFolder working = newWorkingFolder();
     const std::string outcome = child_process::run({}, [&] {
         // Every thread of the pool is started first, with what each keeps for itself (its
-        // calendar above all): the threads' stacks are address space too, and glibc aborts when
-        // it cannot note a thread's own data. A smaller plan opened warms the rest.
+        // calendar above all): the threads' stacks are address space too, and a thread that
+        // cannot start is a line of its own. A smaller plan opened warms the rest.
         // Each call keeps a few threads busy; calls inside calls take the pool to its width.
         const auto touch = [](std::size_t) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -584,6 +622,45 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
             "error: Not enough memory to open the .orb file \"" + package.pathString() + "\"");
     });
     EXPECT_EQ(outcome, "");
+#endif
+}
+
+// Under any address-space limit an opening ends opened or told as out of memory, never in an
+// abort or as a fault of the package, and leaves nothing behind. The limits, above what the
+// process holds once the allocator has given back what it keeps spare, were found to run out in
+// these phases of a 100,000-task package (a 100 MB document) on a 64-bit Linux; wherever they
+// fall on another machine, the outcome must be one of the two.
+TEST(PackageOpeningTest, RunningOutOfMemoryInAnyPhaseOfALargeOpeningLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#else
+    const std::string document = planOfTasks(100'000, 900);
+    const LxFile package = craftedPackage("large.orb", {deflatedEntry("project.moc", document)});
+    const std::string memoryLine =
+        "error: Not enough memory to open the .orb file \"" + package.pathString() + "\"";
+    const struct {
+        const char* phase;
+        rlim_t megabytes;
+        bool opens = false;
+    } limits[] = {
+        {"unpacking", 50},           {"a worker starting", 160}, {"reading in runs", 215},
+        {"reading on workers", 300}, {"reading the tasks", 400}, {"none: it opens", 1200, true},
+    };
+    for (const auto& limit : limits) {
+        const LxFolder working = newWorkingFolder(limit.phase);
+        const std::string outcome = child_process::run({}, [&] {
+            mi_collect(true);
+            const rlim_t bytes = addressSpaceInUse() + (limit.megabytes << 20);
+            const struct rlimit addressSpace = {bytes, bytes};
+            if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+                return std::string("could not limit the address space");
+            }
+            const std::string opening = openingUnderMemoryLimit(package, working, memoryLine);
+            return opening == "opened" ? std::string() : opening;
+        });
+        EXPECT_TRUE(outcome.empty() || (!limit.opens && outcome == "out of memory"))
+            << limit.phase << ": " << outcome;
+    }
 #endif
 }
 
