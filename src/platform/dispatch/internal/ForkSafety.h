@@ -7,8 +7,8 @@
 // on them are the parent's: they are made anew there.
 namespace platform::dispatch::internal {
 
-// Registers the handlers with the C library, once; each of those locks' owners calls it when it
-// is made, so that they are in place before the first thread can hold one.
+// Registers the handlers with the C library, once: as the program starts, and from each of
+// those locks' owners when it is made, so that no fork can come before them.
 void registerForkHandlers();
 
 // Defined beside each lock; called by the handlers alone. In the order they are taken.
