@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -42,12 +43,13 @@ public:
             tasks_.push_back(std::move(task));
             if (tasks_.size() <= idle_) {
                 arrived_.notify_one();
-            } else if (workers_ < kMaxWorkers && startWorker()) {
-                // The new worker takes it.
-            } else if (!mayWaitForBusy || workers_ == 0) {
-                task = std::move(tasks_.back());
-                tasks_.pop_back();
-                taken = false;
+            } else {
+                const bool started = workers_ < kMaxWorkers && startWorker();
+                if (!started && (!mayWaitForBusy || workers_ == 0)) {
+                    task = std::move(tasks_.back());
+                    tasks_.pop_back();
+                    taken = false;
+                }
             }
             cannotGrow = std::exchange(unreportedFailure_, std::nullopt);
         }
