@@ -13,18 +13,13 @@
 
 #include <gtest/gtest.h>
 
-// The programs' allocator, whose spare memory the limits below are set above; the sanitizer
-// builds bring their own.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#include <mimalloc.h>
-#endif
-
 #include "LxOrbinDocument/Json/JsonProjectData.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
 #include "LxOrbinDocument/Manager/PackageTestSupport.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 #include "support/LargestAllocation.h"
 #include "utility/DateExtensions.h"
@@ -541,17 +536,6 @@ std::string planOfTasks(int tasks, std::size_t indent = 0) {
     return text + "]}}";
 }
 
-// The address space the process holds now, in bytes.
-rlim_t addressSpaceInUse() {
-    unsigned long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm != nullptr) {
-        static_cast<void>(std::fscanf(statm, "%lu", &pages));
-        std::fclose(statm);
-    }
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // Opens `package` into `working`: "opened", or "out of memory" for an open that failed as one
 // (OpenError, the memory line last, after the pool's line if a worker could not start, and
 // nothing written), or what went otherwise. No unzip folder may be left either way.
@@ -612,7 +596,7 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
         const LxFolder warming = newWorkingFolder("warming");
         documents.load(smaller, warming);
         fs::remove_all(warming.url());
-        const rlim_t bytes = addressSpaceInUse() + 3 * document.size();
+        const rlim_t bytes = address_space::inUse() + 3 * document.size();
         const struct rlimit limit = {bytes, bytes};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             return std::string("could not limit the address space");
@@ -649,10 +633,8 @@ TEST(PackageOpeningTest, RunningOutOfMemoryInAnyPhaseOfALargeOpeningLeavesNothin
     for (const auto& limit : limits) {
         const LxFolder working = newWorkingFolder(limit.phase);
         const std::string outcome = child_process::run({}, [&] {
-            mi_collect(true);
-            const rlim_t bytes = addressSpaceInUse() + (limit.megabytes << 20);
-            const struct rlimit addressSpace = {bytes, bytes};
-            if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            if (!address_space::limitTo(address_space::inUseWithoutSpare() +
+                                        (limit.megabytes << 20))) {
                 return std::string("could not limit the address space");
             }
             const std::string opening = openingUnderMemoryLimit(package, working, memoryLine);

@@ -8,6 +8,7 @@
 #include "LxOrbinDocument/Manager/PackageTestSupport.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 #include "support/ThreadShortage.h"
 
@@ -69,6 +70,46 @@ TEST(ThreadShortageTest, OpeningAndSavingGoOnWithTheThreadsThereAre) {
         EXPECT_TRUE(test_files::contentOf(saved.url() / "project.moc") == *document)
             << name(shortage);
     }
+}
+
+// A save under an address-space limit is saved whole or fails as a save that keeps the earlier
+// working copy, with nothing of the new one left. The document is written as it is rendered, in
+// little memory: at the limit of what the process holds, once the allocator has given back what
+// it keeps spare, no worker can start and the save runs on the calling thread.
+TEST(MemoryShortageTest, ASaveUnderAMemoryLimitIsWholeOrKeepsTheEarlierDocument) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#else
+    const auto project = largeProject();
+    const std::optional<std::string> document = documents.jsonString(*project, true);
+    ASSERT_TRUE(document);
+    for (const rlim_t megabytes : {0, 512}) {
+        const LxFolder working = newWorkingFolder("limit " + std::to_string(megabytes));
+        test_files::put(working.url() / "project.moc", "{}");
+        const std::string outcome = child_process::run({}, [&] {
+            if (!address_space::limitTo(address_space::inUseWithoutSpare() + (megabytes << 20))) {
+                return std::string("could not limit the address space");
+            }
+            try {
+                documents.saveProject(*project, working);
+            } catch (const OrbinDocumentError& error) {
+                return error.kind() == OrbinDocumentError::Kind::SaveError
+                           ? std::string("not saved")
+                           : "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+            }
+            return std::string();
+        });
+        const std::string written = test_files::contentOf(working.url() / "project.moc");
+        if (outcome.empty()) {
+            EXPECT_TRUE(written == *document) << megabytes << " MB: saved a different document";
+        } else {
+            EXPECT_EQ(outcome, "not saved") << megabytes << " MB";
+            EXPECT_EQ(written, "{}") << megabytes << " MB";
+        }
+        EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"})
+            << megabytes << " MB";
+    }
+#endif
 }
 
 }  // namespace
