@@ -46,6 +46,9 @@ std::string useEveryWayIntoThePool() {
 TEST_F(ForkTest, AChildForkedWhileThreadsUseThePoolFinishes) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a threaded fork";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator does not hold its own locks across a fork: "
+                    "the child's threads wait for ever on one a parent thread held";
 #endif
     constexpr int kChildren = 40;
     constexpr unsigned kBoundSeconds = 20;
