@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <memory>
+#include <mimalloc.h>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,12 +51,11 @@ std::atomic<bool> countingHeap{false};
 std::atomic<std::int64_t> liveHeapBytes{0};
 std::atomic<std::int64_t> peakHeapBytes{0};
 
-void* countedAllocation(std::size_t size) {
-    void* memory = std::malloc(size == 0 ? 1 : size);
+void* counted(void* memory) {
     if (memory == nullptr || !countingHeap.load(std::memory_order_relaxed)) {
         return memory;
     }
-    const auto usable = static_cast<std::int64_t>(malloc_usable_size(memory));
+    const auto usable = static_cast<std::int64_t>(mi_usable_size(memory));
     const auto live = liveHeapBytes.fetch_add(usable) + usable;
     std::int64_t peak = peakHeapBytes.load();
     while (live > peak && !peakHeapBytes.compare_exchange_weak(peak, live)) {
@@ -64,41 +63,29 @@ void* countedAllocation(std::size_t size) {
     return memory;
 }
 
-void countedRelease(void* memory) noexcept {
-    if (memory != nullptr && countingHeap.load(std::memory_order_relaxed)) {
-        liveHeapBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(memory)));
-    }
-    std::free(memory);
-}
-
 }  // namespace
 
-void* operator new(std::size_t size) {
-    if (void* memory = countedAllocation(size)) {
-        return memory;
+// The program's operator new and delete take their blocks from mimalloc through these, which
+// the link hands here (-Wl,--wrap=...).
+extern "C" {
+void* __real_mi_malloc(std::size_t size);
+void* __real_mi_malloc_aligned(std::size_t size, std::size_t alignment);
+void __real_mi_free(void* memory);
+
+void* __wrap_mi_malloc(std::size_t size) {
+    return counted(__real_mi_malloc(size));
+}
+
+void* __wrap_mi_malloc_aligned(std::size_t size, std::size_t alignment) {
+    return counted(__real_mi_malloc_aligned(size, alignment));
+}
+
+void __wrap_mi_free(void* memory) {
+    if (memory != nullptr && countingHeap.load(std::memory_order_relaxed)) {
+        liveHeapBytes.fetch_sub(static_cast<std::int64_t>(mi_usable_size(memory)));
     }
-    throw std::bad_alloc();
+    __real_mi_free(memory);
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return countedAllocation(size);
-}
-void operator delete(void* memory) noexcept {
-    countedRelease(memory);
-}
-void operator delete[](void* memory) noexcept {
-    countedRelease(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    countedRelease(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    countedRelease(memory);
 }
 
 namespace {

@@ -31,6 +31,19 @@ void LargestAllocation::note(std::size_t size) noexcept {
 
 }  // namespace test_allocation
 
+#if defined(ORBIN_PROGRAM_OPERATOR_NEW)
+
+// The program's own operator new asks mimalloc for its plain blocks through mi_malloc, which
+// the link hands here (-Wl,--wrap=mi_malloc).
+extern "C" void* __real_mi_malloc(std::size_t size);
+
+extern "C" void* __wrap_mi_malloc(std::size_t size) {
+    test_allocation::LargestAllocation::note(size);
+    return __real_mi_malloc(size);
+}
+
+#else
+
 // The plain forms only; the aligned ones keep the library's own pairs.
 void* operator new(std::size_t size) {
     test_allocation::LargestAllocation::note(size);
@@ -76,3 +89,5 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept {
 void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
+
+#endif

@@ -6,7 +6,7 @@ namespace test_allocation {
 
 // The largest single request for heap memory the current thread makes while one of these
 // lives: what reading an archive reserves, whether or not it ever touches it. Counts every
-// plain operator new of the test executable, which replaces them (LargestAllocation.cpp).
+// plain operator new of the test executable (LargestAllocation.cpp says how it sees them).
 //
 // Example:
 //   const LargestAllocation largest;

@@ -126,6 +126,9 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
                           .keeping = [&documentText](const std::string& name) {
                               return name == kDocumentEntry ? &documentText.emplace() : nullptr;
                           }});
+    } catch (const std::bad_alloc&) {
+        // Memory that runs out while the package unpacks is no fault of the package.
+        throw;
     } catch (...) {
         lx::log(platform::AnyError::current(),
                 "Failed to unzip the .orb file \"" + Log::escaped(file.pathString()) + "\"");

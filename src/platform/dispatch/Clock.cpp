@@ -4,12 +4,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "platform/dispatch/internal/Execution.h"
+#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/dispatch/internal/Scheduler.h"
 
 namespace platform::dispatch {
@@ -24,14 +26,16 @@ public:
         return currentTime();
     }
 
+    // Throws, queuing nothing, when no thread can be started to serve the clock: nothing then
+    // waits for a release that would never come.
     void schedule(TimePoint deadline, Work release) {
         std::lock_guard lock(mutex_);
+        if (!threadStarted_) {
+            std::thread([this] { serve(); }).detach();
+            threadStarted_ = true;
+        }
         pending_.push_back({deadline, nextOrder_++, std::move(release)});
         std::ranges::push_heap(pending_, Later{});
-        if (!threadStarted_) {
-            threadStarted_ = true;
-            std::thread([this] { serve(); }).detach();
-        }
         changed_.notify_one();
     }
 
@@ -68,6 +72,20 @@ public:
         std::unique_lock lock(mutex_);
         *manualTime_ += interval;
         releaseDue(lock);
+    }
+
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork() { mutex_.unlock(); }
+
+    // In a forked child: the clock's thread and what it waited for are the parent's. The
+    // child's first delayed work starts a thread of its own; the parent's is neither released
+    // nor destroyed there.
+    void renewInChild() {
+        new (&changed_) std::condition_variable;
+        leftByParent_.push_back(std::move(pending_));
+        pending_.clear();
+        threadStarted_ = false;
+        mutex_.unlock();
     }
 
 private:
@@ -133,11 +151,15 @@ private:
     std::uint64_t nextOrder_ = 0;
     std::optional<TimePoint> manualTime_;
     bool threadStarted_ = false;
+    std::vector<std::vector<Delayed>> leftByParent_;
 };
 
 // Never destroyed: its detached thread may still wait on it while the process exits.
 Scheduler& scheduler() {
-    static Scheduler& instance = *new Scheduler;
+    static Scheduler& instance = []() -> Scheduler& {
+        internal::registerForkHandlers();
+        return *new Scheduler;
+    }();
     return instance;
 }
 
@@ -175,6 +197,18 @@ bool hasDueWork() {
 
 void discardDelayed() {
     scheduler().discardAll();
+}
+
+void holdClockForFork() {
+    scheduler().holdForFork();
+}
+
+void releaseClockAfterFork() {
+    scheduler().releaseAfterFork();
+}
+
+void renewClockInChild() {
+    scheduler().renewInChild();
 }
 
 }  // namespace internal

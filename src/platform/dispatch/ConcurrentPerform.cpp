@@ -72,8 +72,16 @@ void concurrentPerform(std::size_t iterations, const std::function<void(std::siz
     }
     const auto shared = std::make_shared<Iterations>(iterations, work);
     const std::size_t helpers = std::min(iterations - 1, workerCount());
-    for (std::size_t helper = 0; helper < helpers; ++helper) {
-        globalQueue(QoS::unspecified)->async([shared] { shared->runAvailable(); });
+    // Helpers go only to workers that can start now. Once none can (the pool is busy, or no
+    // thread or memory is left for one), the calling thread takes what no helper took.
+    try {
+        for (std::size_t helper = 0; helper < helpers; ++helper) {
+            if (!internal::runOnFreeWorkerOrHere(QoS::unspecified,
+                                                 [shared] { shared->runAvailable(); })) {
+                break;
+            }
+        }
+    } catch (...) {
     }
     shared->runAvailable();
     shared->awaitAll();

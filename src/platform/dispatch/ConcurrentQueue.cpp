@@ -25,11 +25,11 @@ ConcurrentQueue::Turn::Turn(ConcurrentQueue& queue, WorkFlags flags, const CallS
         queue_.startReady();
         waiter.waitForTurn(lock);
     }
-    internal::beginHolding(queue_);
+    holding_.emplace(queue_);
 }
 
 ConcurrentQueue::Turn::~Turn() {
-    internal::endHolding();
+    holding_.reset();
     if (!nested_) {
         queue_.finish(barrier_);
     }
@@ -86,12 +86,19 @@ void ConcurrentQueue::finish(bool barrier) {
     startReady();
 }
 
+namespace {
+
+using GlobalQueues = std::array<std::shared_ptr<ConcurrentQueue>, 5>;
+
+}  // namespace
+
 std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos) {
-    static const auto queues = [] {
+    static const GlobalQueues queues = [] {
+        internal::registerForkHandlers();
         const auto make = [](const char* label, QoS qos) {
             return std::shared_ptr<ConcurrentQueue>(new ConcurrentQueue(label, qos, false));
         };
-        return std::array{
+        return GlobalQueues{
             make("global.background", QoS::background),
             make("global.utility", QoS::utility),
             make("global.default", QoS::default_),
@@ -119,5 +126,43 @@ std::size_t workerCount() {
     static const std::size_t count = std::max(std::thread::hardware_concurrency(), 1U);
     return count;
 }
+
+namespace internal {
+
+bool runOnFreeWorkerOrHere(QoS qos, Work work) {
+    // Straight to the pool: a global queue holds nothing back, so the work starts at once or
+    // not at all.
+    Work task = [queue = globalQueue(qos), work = std::move(work)]() mutable {
+        runWork(*queue, work);
+    };
+    workQueued();
+    bool handed = false;
+    try {
+        handed = runOnFreeWorker(task);
+    } catch (...) {
+        workDone();
+        throw;
+    }
+    if (!handed) {
+        task();
+    }
+    return handed;
+}
+
+void holdGlobalQueuesForFork() {
+    for (const QoS qos :
+         {QoS::background, QoS::utility, QoS::default_, QoS::userInitiated, QoS::userInteractive}) {
+        globalQueue(qos)->mutex_.lock();
+    }
+}
+
+void releaseGlobalQueuesAfterFork() {
+    for (const QoS qos :
+         {QoS::userInteractive, QoS::userInitiated, QoS::default_, QoS::utility, QoS::background}) {
+        globalQueue(qos)->mutex_.unlock();
+    }
+}
+
+}  // namespace internal
 
 }  // namespace platform::dispatch

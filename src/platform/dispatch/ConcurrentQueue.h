@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/internal/Execution.h"
+#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/dispatch/internal/SyncWaiter.h"
 #include "platform/foundation/CallSite.h"
 
@@ -44,6 +47,8 @@ public:
 
 private:
     friend std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
+    friend void internal::holdGlobalQueuesForFork();
+    friend void internal::releaseGlobalQueuesAfterFork();
 
     // An entry is queued work, or a `sync` caller waiting for its turn.
     struct Entry {
@@ -64,6 +69,8 @@ private:
         bool barrier_;
         // A plain `sync` from this queue's own work: it already has a running slot.
         bool nested_;
+        // Marked once the turn is granted.
+        std::optional<internal::HoldingQueue> holding_;
     };
 
     ConcurrentQueue(std::string label, QoS qos, bool honoursBarriers)
@@ -89,5 +96,15 @@ std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
 // How many workers of the pool run side by side at best: the machine's hardware threads, at
 // least one. Work cut into parts to run at once wants about this many.
 std::size_t workerCount();
+
+namespace internal {
+
+// Runs `work` as work of the global queue of `qos` on a worker that is free or started for it,
+// and answers true; when every worker is busy and no other can be started, runs it here, on the
+// calling thread, and answers false. For work its caller would otherwise wait for, which must
+// not wait for a worker that may be waiting too.
+bool runOnFreeWorkerOrHere(QoS qos, Work work);
+
+}  // namespace internal
 
 }  // namespace platform::dispatch

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/dispatch/internal/Execution.h"
+#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/dispatch/internal/MainLoop.h"
 
 namespace platform::dispatch {
@@ -54,6 +56,15 @@ public:
         arrived_.wait_for(lock, upTo, [this] { return !items_.empty(); });
     }
 
+    void holdForFork() { mutex_.lock(); }
+    void releaseAfterFork() { mutex_.unlock(); }
+
+    // In a forked child: whoever waited for main work is a thread of the parent.
+    void renewInChild() {
+        new (&arrived_) std::condition_variable;
+        mutex_.unlock();
+    }
+
 private:
     struct Item {
         std::uint64_t sequence;
@@ -89,7 +100,10 @@ private:
 
 MainQueue& theMainQueue() {
     // Never destroyed: other threads may post to it while the process exits.
-    static const auto& queue = *new std::shared_ptr<MainQueue>(std::make_shared<MainQueue>());
+    static const auto& queue = []() -> const std::shared_ptr<MainQueue>& {
+        internal::registerForkHandlers();
+        return *new std::shared_ptr<MainQueue>(std::make_shared<MainQueue>());
+    }();
     return *queue;
 }
 
@@ -142,6 +156,18 @@ namespace internal {
 
 void waitForMainWork(Duration upTo) {
     theMainQueue().waitForWork(upTo);
+}
+
+void holdMainQueueForFork() {
+    theMainQueue().holdForFork();
+}
+
+void releaseMainQueueAfterFork() {
+    theMainQueue().releaseAfterFork();
+}
+
+void renewMainQueueInChild() {
+    theMainQueue().renewInChild();
 }
 
 }  // namespace internal

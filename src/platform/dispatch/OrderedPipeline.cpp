@@ -110,11 +110,12 @@ void PipelineSchedule::submit(Work piece) {
     }
     ++state.workers;
     lock.unlock();
+    // Without a worker that can start now, the queued pieces run here, as that worker would
+    // have run them: a busy worker may itself be waiting for this stream.
     try {
-        globalQueue(QoS::unspecified)->async([state = state_] { state->runQueued(); });
+        runOnFreeWorkerOrHere(QoS::unspecified, [state = state_] { state->runQueued(); });
     } catch (...) {
-        // Without a worker of its own, the queued pieces run here, as that worker would have
-        // run them: every piece queued is run and finished whatever the queue could not do.
+        // Nor memory to hand them on: every piece queued is still run and finished.
         state.runQueued();
     }
 }

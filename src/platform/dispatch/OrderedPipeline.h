@@ -52,8 +52,9 @@ private:
 // yet started and waits for those running, whose results go unread: a caller that gives up on
 // a failure of its own does not wait for the rest of the stream.
 //
-// One thread submits and takes; pieces run on workers of the pool and must not wait for one
-// another. Everything a piece refers to must outlive the pipeline.
+// One thread submits and takes; pieces run on workers of the pool, or on the submitting thread
+// when no worker is free and none can be started, and must not wait for one another. Everything
+// a piece refers to must outlive the pipeline.
 //
 // Example:
 //   OrderedPipeline<Chunk> chunks(workerCount(), 2 * workerCount());

@@ -11,11 +11,11 @@ std::shared_ptr<SerialQueue> SerialQueue::create(std::string label, QoS qos) {
 
 SerialQueue::Turn::Turn(SerialQueue& queue, const CallSite& site) : queue_(queue) {
     queue_.acquire(site);
-    internal::beginHolding(queue_);
+    holding_.emplace(queue_);
 }
 
 SerialQueue::Turn::~Turn() {
-    internal::endHolding();
+    holding_.reset();
     queue_.release();
 }
 

@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/internal/Execution.h"
 #include "platform/dispatch/internal/SyncWaiter.h"
 #include "platform/foundation/CallSite.h"
 
@@ -53,6 +55,8 @@ private:
 
     private:
         SerialQueue& queue_;
+        // Marked once the turn is granted.
+        std::optional<internal::HoldingQueue> holding_;
     };
 
     SerialQueue(std::string label, QoS qos) : Queue(std::move(label), qos) {}

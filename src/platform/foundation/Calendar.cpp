@@ -11,6 +11,7 @@
 #include "platform/foundation/DateContext.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/internal/IcuBridge.h"
+#include "platform/foundation/internal/KeptByThread.h"
 
 namespace platform {
 
@@ -38,7 +39,11 @@ struct ThreadCalendar {
 // for every task and every day of a calendar: each thread keeps its own (ICU calendars are
 // not thread-safe) and rebuilds it when the zone or locale has changed.
 icu::Calendar& threadCalendar(std::optional<int> firstWeekday) {
-    thread_local ThreadCalendar cached;
+    thread_local ThreadCalendar* threadCached = nullptr;
+    if (threadCached == nullptr) {
+        threadCached = &internal::keptByThread(std::make_unique<ThreadCalendar>());
+    }
+    ThreadCalendar& cached = *threadCached;
     const std::uint64_t generation = dateContextGeneration();
     UErrorCode status = U_ZERO_ERROR;
     if (cached.calendar == nullptr || cached.generation != generation) {

@@ -11,9 +11,11 @@
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
+#include <utility>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/internal/IcuText.h"
+#include "platform/foundation/internal/KeptByThread.h"
 
 namespace platform {
 namespace {
@@ -26,15 +28,16 @@ bool isAscii(std::string_view text) {
 // Making a break iterator costs far more than running one, and an instance must not be shared
 // between threads, so each thread keeps its own. Grapheme clusters need no locale tailoring.
 icu::BreakIterator& characterBreakIterator() {
-    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+    thread_local icu::BreakIterator* iterator = nullptr;
+    if (iterator == nullptr) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> made(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !made) {
             throw Error("The Unicode character rules are unavailable.");
         }
-        return made;
-    }();
+        iterator = &internal::keptByThread(std::move(made));
+    }
     return *iterator;
 }
 

@@ -19,6 +19,7 @@
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
 #include "support/LargestAllocation.h"
 #include "support/LateFaultDocuments.h"
@@ -548,26 +549,47 @@ TEST(PackageOpeningTest, TheMappingsLinesComeLastAndOnlyOnARoadThatMaps) {
 // As many threads as the pool ever runs: once they run, it starts no more.
 constexpr std::size_t kPoolThreads = 64;
 
-// A plan of `tasks` tasks below the root, laid out in lines.
-std::string planOfTasks(int tasks) {
+// A plan of `tasks` tasks below the root, laid out in lines indented by `indent` blanks.
+std::string planOfTasks(int tasks, std::size_t indent = 0) {
     std::string text = "{\"Uid\": \"MEM\", \"Root\": {\"Uid\": 0, \"Childs\": [\n";
     for (int task = 1; task <= tasks; ++task) {
-        text += "{\"Uid\": " + std::to_string(task) + ", \"Name\": \"Task " + std::to_string(task) +
+        text += std::string(indent, ' ') + "{\"Uid\": " + std::to_string(task) +
+                ", \"Name\": \"Task " + std::to_string(task) +
                 "\", \"Start\": \"2024-03-04\", \"Finish\": \"2024-03-08\"}" +
                 (task < tasks ? ",\n" : "\n");
     }
     return text + "]}}";
 }
 
-// The address space the process holds now, in bytes.
-rlim_t addressSpaceInUse() {
-    unsigned long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm != nullptr) {
-        static_cast<void>(std::fscanf(statm, "%lu", &pages));
-        std::fclose(statm);
+// Opens `package` into `working`: "opened", or "out of memory" for an open that failed as one
+// (OpenError, the memory line last, after the pool's line if a worker could not start, and
+// nothing written), or what went otherwise. No unzip folder may be left either way.
+std::string openingUnderMemoryLimit(const LxFile& package, const LxFolder& working,
+                                    const std::string& memoryLine) {
+    const LogCapture log;
+    try {
+        documents.load(package, working);
+        return temporaryLeftovers().empty() ? "opened" : "opened, leaving the unzip folder";
+    } catch (const OrbinDocumentError& error) {
+        if (error.kind() != Kind::OpenError) {
+            return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+        }
     }
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<std::string> lines = loggedMessages(log);
+    if (lines.empty() || lines.back() != memoryLine ||
+        !std::all_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
+            return line.starts_with("error: Worker pool cannot grow: ");
+        })) {
+        std::string logged;
+        for (const std::string& line : lines) {
+            logged += line + "\n";
+        }
+        return "logged " + logged;
+    }
+    if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
+        return "left files behind";
+    }
+    return "out of memory";
 }
 
 #endif
@@ -586,8 +608,8 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
     const LxFolder working = newWorkingFolder();
     const std::string outcome = child_process::run({}, [&] {
         // Every thread of the pool is started first, with what each keeps for itself (its
-        // calendar above all): the threads' stacks are address space too, and glibc aborts when
-        // it cannot note a thread's own data. A smaller plan opened warms the rest.
+        // calendar above all): the threads' stacks are address space too, and a thread that
+        // cannot start is a line of its own. A smaller plan opened warms the rest.
         // Each call keeps a few threads busy; calls inside calls take the pool to its width.
         const auto touch = [](std::size_t) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -599,7 +621,7 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
         const LxFolder warming = newWorkingFolder("warming");
         documents.load(smaller, warming);
         fs::remove_all(warming.url());
-        const rlim_t bytes = addressSpaceInUse() + 3 * document.size();
+        const rlim_t bytes = address_space::inUse() + 3 * document.size();
         const struct rlimit limit = {bytes, bytes};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             return std::string("could not limit the address space");
@@ -609,6 +631,43 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
             "error: Not enough memory to open the .orb file \"" + package.pathString() + "\"");
     });
     EXPECT_EQ(outcome, "");
+#endif
+}
+
+// Under any address-space limit an opening ends opened or told as out of memory, never in an
+// abort or as a fault of the package, and leaves nothing behind. The limits, above what the
+// process holds once the allocator has given back what it keeps spare, were found to run out in
+// these phases of a 100,000-task package (a 100 MB document) on a 64-bit Linux; wherever they
+// fall on another machine, the outcome must be one of the two.
+TEST(PackageOpeningTest, RunningOutOfMemoryInAnyPhaseOfALargeOpeningLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#else
+    const std::string document = planOfTasks(100'000, 900);
+    const LxFile package = craftedPackage("large.orb", {deflatedEntry("project.moc", document)});
+    const std::string memoryLine =
+        "error: Not enough memory to open the .orb file \"" + package.pathString() + "\"";
+    const struct {
+        const char* phase;
+        rlim_t megabytes;
+        bool opens = false;
+    } limits[] = {
+        {"unpacking", 50},           {"a worker starting", 160}, {"reading in runs", 215},
+        {"reading on workers", 300}, {"reading the tasks", 400}, {"none: it opens", 1200, true},
+    };
+    for (const auto& limit : limits) {
+        const LxFolder working = newWorkingFolder(limit.phase);
+        const std::string outcome = child_process::run({}, [&] {
+            if (!address_space::limitTo(address_space::inUseWithoutSpare() +
+                                        (limit.megabytes << 20))) {
+                return std::string("could not limit the address space");
+            }
+            const std::string opening = openingUnderMemoryLimit(package, working, memoryLine);
+            return opening == "opened" ? std::string() : opening;
+        });
+        EXPECT_TRUE(outcome.empty() || (!limit.opens && outcome == "out of memory"))
+            << limit.phase << ": " << outcome;
+    }
 #endif
 }
 

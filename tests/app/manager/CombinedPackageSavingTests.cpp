@@ -17,6 +17,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "support/DispatchTest.h"
 #include "support/FileTestHelpers.h"
+#include "support/ThreadShortage.h"
 
 namespace {
 
@@ -139,6 +140,40 @@ TEST_F(CombinedPackageSavingTest, SavingReplacesTheChosenFileWholeOrLeavesItAsIt
         }
     }
     EXPECT_EQ(test_files::entriesIn(out), 5) << "four files and the folder, no part file";
+}
+
+// Combining for saving and saving the package go on, and end as they would, whether the pool
+// can start no thread or no more than one: the work runs on the threads there are.
+TEST_F(CombinedPackageSavingTest, CombiningAndSavingGoOnWithTheThreadsThereAre) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a threaded fork";
+#endif
+    for (const thread_shortage::Shortage shortage : thread_shortage::kEveryShortage) {
+        const fs::path destination = sandbox() / (std::string(name(shortage)) + ".orb");
+        // The unprivileged child works in the sandbox as its own.
+        child_process::handToUnprivilegedChild(sandbox(), sandbox());
+        EXPECT_EQ(thread_shortage::run(
+                      shortage,
+                      [&] {
+                          const std::optional<std::optional<LxFile>> combined = combinedForSaving();
+                          if (!combined || !*combined) {
+                              return std::string("not combined");
+                          }
+                          const std::optional<bool> outcome = saved(**combined, destination);
+                          if (outcome != true) {
+                              return std::string("not saved");
+                          }
+                          return journal == Journal{"present Combining ...", "dismiss"}
+                                     ? std::string()
+                                     : "reported: " + journal.back();
+                      }),
+                  "")
+            << name(shortage);
+        EXPECT_EQ(FakeDocuments::packagedName(destination), "Plan") << name(shortage);
+        // The fake's copy of what it packed, made in the child, which the next child's copy
+        // would take the name of.
+        fs::remove_all(sandbox() / "packed-0");
+    }
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "platform/dispatch/internal/Execution.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/foundation/AnyError.h"
 #include "platform/foundation/FailureReport.h"
@@ -11,32 +9,29 @@
 namespace platform::dispatch::internal {
 namespace {
 
-// The queues whose work the calling thread is running, innermost last. Work of one queue may
-// enter a `sync` of another, so this is a stack, not a single slot.
-thread_local std::vector<const Queue*> heldQueues;
+// The innermost queue whose work the calling thread is running. Work of one queue may enter a
+// `sync` of another, so each mark leads to the one it is inside of.
+thread_local const HoldingQueue* innermostHeld = nullptr;
 
 std::atomic<std::int64_t> outstanding{0};
 
 }  // namespace
 
-HoldingQueue::HoldingQueue(const Queue& queue) {
-    beginHolding(queue);
+HoldingQueue::HoldingQueue(const Queue& queue) : queue_(queue), outer_(innermostHeld) {
+    innermostHeld = this;
 }
 
 HoldingQueue::~HoldingQueue() {
-    endHolding();
-}
-
-void beginHolding(const Queue& queue) {
-    heldQueues.push_back(&queue);
-}
-
-void endHolding() {
-    heldQueues.pop_back();
+    innermostHeld = outer_;
 }
 
 bool holds(const Queue& queue) {
-    return std::ranges::find(heldQueues, &queue) != heldQueues.end();
+    for (const HoldingQueue* held = innermostHeld; held != nullptr; held = held->outer_) {
+        if (&held->queue_ == &queue) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void workQueued() {

@@ -11,20 +11,24 @@
 // outstanding work for quiescence, and the one place where queued work runs.
 namespace platform::dispatch::internal {
 
-// Marks the calling thread as running work of `queue` while it lives.
+// Marks the calling thread as running work of `queue` while it lives. The marks of one thread
+// are chained through these objects, which live on its stack, so that a thread keeps no
+// thread-local object that needs a destructor: glibc ends the process when it cannot note one.
 class HoldingQueue {
 public:
     explicit HoldingQueue(const Queue& queue);
     ~HoldingQueue();
     HoldingQueue(const HoldingQueue&) = delete;
     HoldingQueue& operator=(const HoldingQueue&) = delete;
+
+private:
+    friend bool holds(const Queue& queue);
+
+    const Queue& queue_;
+    const HoldingQueue* const outer_;
 };
 
 bool holds(const Queue& queue);
-
-// The same for a `sync` body, whose turn is not a scope of its own.
-void beginHolding(const Queue& queue);
-void endHolding();
 
 // Outstanding work: queued, running, or being handed from the clock to its queue.
 void workQueued();

@@ -1,18 +1,22 @@
 #include "platform/dispatch/internal/WorkerPool.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <new>
-#include <pthread.h>
-#include <system_error>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/dispatch/internal/Execution.h"
-#include "platform/foundation/Error.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/internal/ForkSafety.h"
+#include "platform/foundation/AnyError.h"
 #include "platform/foundation/FailureReport.h"
 
 namespace platform::dispatch::internal {
@@ -20,21 +24,41 @@ namespace {
 
 using namespace std::chrono_literals;
 
+void startSystemThread(std::function<void()> body) {
+    std::thread(std::move(body)).detach();
+}
+
+std::atomic<ThreadStarter> threadStarter{startSystemThread};
+
 class WorkerPool {
 public:
-    WorkerPool();
-
-    void submit(Work task) {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        if (tasks_.size() > idle_ && workers_ < kMaxWorkers) {
-            startWorker();
-        } else {
-            arrived_.notify_one();
+    // Queues `task` for a free worker or one started for it. When neither is there: with
+    // `mayWaitForBusy` and any worker, `task` waits for a busy one; otherwise `task` is left as
+    // it was and the answer is false.
+    bool submit(Work& task, bool mayWaitForBusy) {
+        bool taken = true;
+        std::optional<std::string> cannotGrow;
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            if (tasks_.size() <= idle_) {
+                arrived_.notify_one();
+            } else {
+                const bool started = workers_ < kMaxWorkers && startWorker();
+                if (!started && (!mayWaitForBusy || workers_ == 0)) {
+                    task = std::move(tasks_.back());
+                    tasks_.pop_back();
+                    taken = false;
+                }
+            }
+            cannotGrow = std::exchange(unreportedFailure_, std::nullopt);
         }
+        if (cannotGrow) {
+            reportCannotGrow(*cannotGrow);
+        }
+        return taken;
     }
 
-    // Held across a fork, so that the child finds the pool whole.
     void holdForFork() { mutex_.lock(); }
     void releaseAfterFork() { mutex_.unlock(); }
 
@@ -47,6 +71,8 @@ public:
         tasks_.clear();
         workers_ = 0;
         idle_ = 0;
+        cannotGrowReported_ = false;
+        unreportedFailure_.reset();
         mutex_.unlock();
     }
 
@@ -54,19 +80,32 @@ private:
     static constexpr std::size_t kMaxWorkers = 64;
     static constexpr auto kIdleLifetime = 10s;
 
-    // With `mutex_` held.
-    void startWorker() {
+    // With `mutex_` held. Notes why a worker could not be started, the first time in a row
+    // that one could not, for the line written once the lock is let go.
+    bool startWorker() {
         try {
-            std::thread([this] { serve(); }).detach();
+            threadStarter.load()([this] { serve(); });
             ++workers_;
-        } catch (const std::system_error& error) {
-            // The workers already running take the task; without any, nothing ever would.
-            if (workers_ == 0) {
-                failFatally(std::string("No thread for the worker pool: ") + error.what());
+            cannotGrowReported_ = false;
+            return true;
+        } catch (...) {
+            if (!cannotGrowReported_) {
+                cannotGrowReported_ = true;
+                try {
+                    unreportedFailure_ = AnyError::current().localizedDescription();
+                } catch (...) {
+                }
             }
-            reportFailure(ReportLevel::error,
-                          failureMessage("Worker pool cannot grow", localizedDescription(error)));
-            arrived_.notify_one();
+            return false;
+        }
+    }
+
+    // Running short is no programming error: the line is an error, and a line that cannot be
+    // written for want of memory is let go.
+    static void reportCannotGrow(const std::string& why) noexcept {
+        try {
+            reportFailure(ReportLevel::error, failureMessage("Worker pool cannot grow", why));
+        } catch (...) {
         }
     }
 
@@ -95,24 +134,46 @@ private:
     std::deque<Work> tasks_;
     std::size_t workers_ = 0;
     std::size_t idle_ = 0;
+    bool cannotGrowReported_ = false;
+    std::optional<std::string> unreportedFailure_;
     std::vector<std::deque<Work>> leftByParent_;
 };
 
 // Never destroyed: detached workers may still wait on it while the process exits.
 WorkerPool& pool() {
-    static WorkerPool& pool = *new WorkerPool;
+    static WorkerPool& pool = []() -> WorkerPool& {
+        registerForkHandlers();
+        return *new WorkerPool;
+    }();
     return pool;
-}
-
-WorkerPool::WorkerPool() {
-    ::pthread_atfork([] { pool().holdForFork(); }, [] { pool().releaseAfterFork(); },
-                     [] { pool().startAfreshInChild(); });
 }
 
 }  // namespace
 
 void runOnPool(Work task) {
-    pool().submit(std::move(task));
+    if (!pool().submit(task, true)) {
+        mainQueue()->async(std::move(task));
+    }
+}
+
+bool runOnFreeWorker(Work& task) {
+    return pool().submit(task, false);
+}
+
+void setThreadStarter(ThreadStarter starter) {
+    threadStarter.store(starter != nullptr ? starter : startSystemThread);
+}
+
+void holdPoolForFork() {
+    pool().holdForFork();
+}
+
+void releasePoolAfterFork() {
+    pool().releaseAfterFork();
+}
+
+void renewPoolInChild() {
+    pool().startAfreshInChild();
 }
 
 }  // namespace platform::dispatch::internal
