@@ -37,8 +37,8 @@ struct StreamCloser {
 };
 using FolderStream = std::unique_ptr<DIR, StreamCloser>;
 
-// One folder between the removed one and the folder being emptied, that one included: which
-// folder it is, to know it again on the way back up, and its name in the folder above.
+// One folder on the way from the removed one down to the one being emptied, both included:
+// which folder it is, to know it again on the way back up, and its name in the folder above.
 struct Level {
     dev_t device;
     ino_t inode;
