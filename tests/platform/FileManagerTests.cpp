@@ -331,6 +331,8 @@ bool makeDeepTree(const fs::path& top, int depth, const fs::path& outside) {
     return made;
 }
 
+// The sanitizers reserve more address space than any bound leaves.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The address space the process holds now, in bytes.
 rlim_t addressSpaceInUse() {
     unsigned long pages = 0;
@@ -340,6 +342,7 @@ rlim_t addressSpaceInUse() {
     }
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 bool limit(int resource, rlim_t value) {
     const struct rlimit bound = {value, value};
@@ -376,7 +379,6 @@ TEST(FileManagerRemoval, AFolderOfAnyDepthGoesWholeWithFewFilesOpenAndLittleMemo
                 return std::string("could not limit the open files");
             }
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-            // The sanitizers reserve more address space than any bound leaves.
             if (!limit(RLIMIT_AS, addressSpaceInUse() + (rlim_t{128} << 20))) {
                 return std::string("could not limit the address space");
             }
