@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,7 +18,8 @@
 // no state between calls and may run at the same time for different archives.
 //
 // An archive is untrusted input. unzipFile() writes only below its destination: an archive with
-// an entry whose name is absolute, holds a ".." part or an embedded NUL, or names no file, is
+// an entry whose name is absolute, holds a ".." part or an embedded NUL, names no file, or is
+// deeper or longer than any package needs (kMaximumEntryPathParts, kMaximumEntryPathLength), is
 // refused before anything is written, symbolic-link entries are skipped, and each file appears
 // under its name only once it is complete and its size and CRC have been checked. The destination
 // is opened once and every folder and file is made below that open folder one name at a time, never
@@ -80,6 +83,11 @@ public:
     // a photo for every member stays well below these, while a zip bomb does not.
     static constexpr std::uint64_t kMaximumUnpackedSize = std::uint64_t{2} << 30;  // 2 GiB
     static constexpr std::uint64_t kMaximumEntryCount = 100'000;
+    // A package holds a document and photos a folder or two deep. An entry with more parts
+    // than this (folders and file), or a path as unpacked longer than the system takes whole,
+    // is a crafted tree that could only cost descriptors and memory to make and to remove.
+    static constexpr std::size_t kMaximumEntryPathParts = 64;
+    static constexpr std::size_t kMaximumEntryPathLength = PATH_MAX;
     // A kept deflated entry is inflated whole, into a reservation of its declared size, only
     // when it declares no more than this many times the bytes it is stored in: more than
     // documents and images give, far less than deflate can make of a byte (some 1032 times).

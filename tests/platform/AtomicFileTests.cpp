@@ -1,13 +1,19 @@
+#include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileSystemError.h"
+#include "platform/foundation/UnicodeText.h"
 #include "support/FileTestHelpers.h"
 
 namespace {
@@ -132,6 +138,47 @@ TEST(AtomicFile, ACheckedCopyReplacesOnlyOnceTheCheckPasses) {
     platform::copyFileAtomically(package, saved, [](const fs::path&) {});
     EXPECT_EQ(contentOf(saved), bytes);
     EXPECT_EQ(entriesIn(out), 1);
+}
+
+// A file of any name a folder takes is written by every writer, its old content replaced: the
+// temporary beside it, named after the start of its name, fits too and goes.
+TEST(AtomicFile, AFileOfAnyNameLengthIsReplacedWhole) {
+    const fs::path out = sandbox() / "out";
+    fs::create_directory(out);
+    const fs::path source = test_files::put(sandbox() / "source", "copied");
+    const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    struct Road {
+        const char* trace;
+        std::function<void(const fs::path&)> write;
+        std::string content;
+    };
+    const Road roads[] = {
+        {"bytes", [](const fs::path& to) { platform::writeFileAtomically(to, "written"); },
+         "written"},
+        {"copy", [&](const fs::path& to) { platform::copyFileAtomically(source, to); }, "copied"},
+        {"pieces in an open folder",
+         [&](const fs::path& to) {
+             platform::AtomicFileWriter writer(folder, to.filename().native(), to);
+             const std::string temporary = writer.temporaryPath().filename();
+             EXPECT_LE(temporary.size(), std::size_t{NAME_MAX});
+             EXPECT_EQ(platform::repairedUTF8(temporary), temporary) << "cut inside a character";
+             writer.write("pieces");
+             writer.commit();
+         },
+         "pieces"},
+    };
+    for (const std::string& name : test_files::longFileNames()) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::to_string(name.size()) + " bytes, " + road.trace);
+            const fs::path to = test_files::put(out / name, "old");
+            road.write(to);
+            EXPECT_EQ(contentOf(to), road.content);
+            EXPECT_EQ(entriesIn(out), 1);
+            fs::remove(to);
+        }
+    }
+    ::close(folder);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -302,6 +305,93 @@ TEST(FileManagerRemoval, TheRootUnderAnotherNameIsNeitherRemovedNorEntered) {
     });
     EXPECT_EQ(outcome, "");
     EXPECT_EQ(test_files::contentOf(root / "keep.txt"), "kept");
+}
+
+// Makes `depth` folders "d", each inside the one before, below a new folder `top`, one name at a
+// time as no path that long could be given, with a file and a link to `outside` in the deepest.
+bool makeDeepTree(const fs::path& top, int depth, const fs::path& outside) {
+    if (!fs::create_directory(top)) {
+        return false;
+    }
+    int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && folder >= 0; ++level) {
+        const int inner = ::mkdirat(folder, "d", 0755) == 0
+                              ? ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(folder);
+        folder = inner;
+    }
+    if (folder < 0) {
+        return false;
+    }
+    const int file = ::openat(folder, "f.jpg", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const bool made = file >= 0 && ::symlinkat(outside.c_str(), folder, "out") == 0;
+    ::close(file);
+    ::close(folder);
+    return made;
+}
+
+// The sanitizers reserve more address space than any bound leaves.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The address space the process holds now, in bytes.
+rlim_t addressSpaceInUse() {
+    unsigned long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        static_cast<void>(std::fscanf(statm, "%lu", &pages));
+        std::fclose(statm);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+#endif
+
+bool limit(int resource, rlim_t value) {
+    const struct rlimit bound = {value, value};
+    return ::setrlimit(resource, &bound) == 0;
+}
+
+// Gives the calling child a file system in memory of its own at `folder`, gone with the child:
+// there a folder is removed at once, where a disk may make each removal wait some milliseconds
+// (ext4 mounted with discard), so the deepest trees take a second, not minutes. A child that
+// may not mount one (not root) uses the folder as it is.
+void mountInMemoryIfAllowed(const fs::path& folder) {
+    static_cast<void>(::unshare(CLONE_NEWNS) == 0 &&
+                      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, nullptr) == 0);
+}
+
+// A tree of any depth, left by an older version or made by the user, goes whole as `rm -r`
+// removes it: with far fewer files open than a session may have and memory that grows with the
+// depth alone, never following the link inside out of the tree.
+TEST(FileManagerRemoval, AFolderOfAnyDepthGoesWholeWithFewFilesOpenAndLittleMemory) {
+    const fs::path scratch = test_files::sandbox() / "scratch";
+    fs::create_directory(scratch);
+    for (const int depth : {1, 1'100, 8'000, 32'000}) {
+        SCOPED_TRACE(depth);
+        const std::string outcome = child_process::run({}, [&] {
+            mountInMemoryIfAllowed(scratch);
+            const fs::path outside = scratch / "outside";
+            fs::create_directories(outside);
+            put(outside / "kept.txt", "kept");
+            if (!makeDeepTree(scratch / "deep", depth, outside)) {
+                return std::string("could not make the tree");
+            }
+            if (!limit(RLIMIT_NOFILE, 256)) {
+                return std::string("could not limit the open files");
+            }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+            if (!limit(RLIMIT_AS, addressSpaceInUse() + (rlim_t{128} << 20))) {
+                return std::string("could not limit the address space");
+            }
+#endif
+            platform::removeItem(scratch / "deep");
+            return std::string(test_files::entriesIn(scratch) != 1 ? "the tree is left"
+                               : test_files::contentOf(outside / "kept.txt") != "kept"
+                                   ? "the link was followed"
+                                   : "");
+        });
+        EXPECT_EQ(outcome, "");
+        EXPECT_FALSE(fs::exists(scratch / "deep"));
+    }
 }
 
 TEST_F(FileManager, ModificationDateIsTheItemsOwnALinkNotFollowed) {

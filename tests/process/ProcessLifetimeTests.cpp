@@ -154,11 +154,17 @@ std::vector<std::string> awaitLines(int watch, const fs::path& output, std::size
 // A save in the middle of its write when the process is ended: by a signal (SIGHUP: the
 // terminal closed) or by exit(), as Qt ends it when the display connection breaks. Neither the
 // partial temporary beside the user's file nor the private folder stays, and the file is as it
-// was.
+// was, whatever the length of its name.
 TEST_F(ProcessLifetimeTest, AnEndedProcessLeavesNoPartialFileBesideTheUsersFile) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, 0}) {
+    const std::vector<std::string> longNames = test_files::longFileNames();
+    const struct {
+        int signal;
+        std::string name;
+    } cases[] = {
+        {SIGTERM, "plan.orb"}, {SIGINT, longNames[3]}, {SIGHUP, "plan.orb"}, {0, longNames[2]}};
+    for (const auto& [signal, name] : cases) {
         SCOPED_TRACE(signal == 0 ? std::string("exit()") : std::to_string(signal));
-        const fs::path target = put(test_files::sandbox() / "plan.orb", "earlier");
+        const fs::path target = put(test_files::sandbox() / name, "earlier");
         const fs::path output = test_files::sandbox() / "output.txt";
         fs::remove(output);
         const int watch = ::inotify_init1(IN_CLOEXEC);

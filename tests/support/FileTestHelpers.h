@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,16 @@ inline std::filesystem::path put(const std::filesystem::path& path,
 
 inline int entriesIn(const std::filesystem::path& folder) {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// Long file names up to the longest a folder takes (NAME_MAX, 255 bytes): 233, 234 and 255
+// ASCII bytes, and 83 characters of three bytes each with ".orb" (253 bytes).
+inline std::vector<std::string> longFileNames() {
+    std::string plan;
+    for (int character = 0; character < 83; ++character) {
+        plan += character % 2 == 0 ? "\u8a08" : "\u753b";  // "計画", 3 bytes each
+    }
+    return {std::string(233, 'a'), std::string(234, 'b'), std::string(255, 'c'), plan + ".orb"};
 }
 
 // Fails the test unless `action` throws a platform::FileSystemError with `expected`.

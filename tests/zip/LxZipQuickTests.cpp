@@ -265,6 +265,25 @@ TEST_F(LxZipQuickTest, EveryUnpackingFailureIsUnzipFail) {
     }
 }
 
+// An entry thousands of folders deep would leave a tree in Documents that takes as many open
+// folders to remove: it is refused before anything is made.
+TEST_F(LxZipQuickTest, AnEntryThousandsOfFoldersDeepIsRefusedBeforeAnythingIsMade) {
+    std::string deep;
+    for (int level = 0; level < 4'000; ++level) {
+        deep += "d/";
+    }
+    const fs::path archive =
+        zip_test::writeArchive(sandbox / "Deep.zip", {{.name = "x.txt"}, {.name = deep + "x"}});
+    fs::create_directories(documents);
+    try {
+        LxZip::quickUnzipFile(archive);
+        ADD_FAILURE() << "unpacked";
+    } catch (const LxZipError& error) {
+        EXPECT_EQ(error, LxZipError::unzipFail());
+    }
+    EXPECT_TRUE(fs::is_empty(documents));
+}
+
 TEST_F(LxZipQuickTest, PacksIntoTheDocumentsFolderAndReplacesAnEarlierArchive) {
     ASSERT_FALSE(fs::exists(documents));
     std::vector<double> progress;

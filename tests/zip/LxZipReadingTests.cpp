@@ -43,6 +43,14 @@ std::set<std::string> everythingBelow(const fs::path& folder) {
     return paths;
 }
 
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    for (std::size_t time = 0; time < times; ++time) {
+        all += text;
+    }
+    return all;
+}
+
 class LxZipReadingTest : public testing::Test {
 protected:
     // Fails the test unless unpacking throws unzipFail.
@@ -89,6 +97,8 @@ TEST_F(LxZipReadingTest, HostileNamesAreRefusedAndNothingLandsOutside) {
         {"\\abs\\e5", "absolute with backslashes"},
         {"./", "the destination itself"},
         {std::string("ok\0/../../e6", 12), "a NUL hiding the rest"},
+        {repeated("d/", LxZip::kMaximumEntryPathParts) + "e7", "more parts than any package has"},
+        {repeated(std::string(250, 'd') + "/", 17) + "e8", "a path longer than the system takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
@@ -108,16 +118,26 @@ TEST_F(LxZipReadingTest, HostileNamesAreRefusedAndNothingLandsOutside) {
     }
 }
 
+// As deep as an entry may be, and with names as long as a folder takes.
 TEST_F(LxZipReadingTest, HarmlessNamesStayInside) {
-    writeArchive(archive, {{.name = "ok/./b", .data = "b"},
-                           {.name = "dir\\file.txt", .data = "f"},
-                           {.name = "docs/", .externalAttributes = unixMode(kFolder | 0755)},
-                           {.name = "deep/er/c.txt", .data = "c"},
-                           {.name = "empty.txt"}});
+    const std::string deepest = repeated("d/", LxZip::kMaximumEntryPathParts - 1) + "f";
+    std::vector<CraftedEntry> entries = {
+        {.name = "ok/./b", .data = "b"},
+        {.name = "dir\\file.txt", .data = "f"},
+        {.name = "docs/", .externalAttributes = unixMode(kFolder | 0755)},
+        {.name = "deep/er/c.txt", .data = "c"},
+        {.name = "empty.txt"},
+        {.name = deepest, .data = "deepest"}};
+    std::set<std::string> expected = {"ok/b=b", "dir/file.txt=f", "deep/er/c.txt=c",
+                                      "empty.txt=", deepest + "=deepest"};
+    for (const std::string& name : test_files::longFileNames()) {
+        entries.push_back({.name = name, .data = "long"});
+        expected.insert(name + "=long");
+    }
+    writeArchive(archive, entries);
     LxZip::unzipFile(archive, destination);
 
-    EXPECT_EQ(zip_test::filesBelow(destination),
-              (std::set<std::string>{"ok/b=b", "dir/file.txt=f", "deep/er/c.txt=c", "empty.txt="}));
+    EXPECT_EQ(zip_test::filesBelow(destination), expected);
     EXPECT_TRUE(fs::is_directory(destination / "docs"));
 }
 

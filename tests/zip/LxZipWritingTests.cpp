@@ -202,6 +202,41 @@ TEST_F(LxZipWritingTest, AFailureKeepsTheEarlierArchiveAndLeavesNoTemporary) {
     }
 }
 
+// An archive of any name a folder takes replaces the one there by each road that writes one, and
+// nothing is left beside it.
+TEST_F(LxZipWritingTest, AnArchiveOfAnyNameLengthReplacesTheEarlierOne) {
+    const fs::path out = test_files::sandbox() / "out";
+    fs::create_directory(out);
+    LxZip::zipFiles({work / "img" / "42.jpg"}, archive, std::nullopt,
+                    LxZipCompression::DefaultCompression, {}, LxZip::ReadBack::byReceiver);
+    struct Road {
+        const char* trace;
+        std::function<void(const fs::path&)> write;
+        std::string entry;
+    };
+    const Road roads[] = {
+        {"files", [&](const fs::path& to) { LxZip::zipFiles({work / "project.moc"}, to, {}); },
+         "project.moc"},
+        {"data",
+         [](const fs::path& to) {
+             LxZip::zipData({{"notes.txt", {'n', 'o', 't', 'e', 's'}}}, to, {});
+         },
+         "notes.txt"},
+        {"copy", [&](const fs::path& to) { LxZip::copyArchive(archive, to); }, "42.jpg"},
+    };
+    for (const std::string& name : test_files::longFileNames()) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::to_string(name.size()) + " bytes, " + road.trace);
+            const fs::path to = out / name;
+            put(to, "the earlier archive");
+            road.write(to);
+            EXPECT_EQ(namesOf(to), std::vector<std::string>{road.entry});
+            EXPECT_EQ(test_files::entriesIn(out), 1);
+            fs::remove(to);
+        }
+    }
+}
+
 // Permissions do not bind root: the packing runs as an unprivileged user, which may read all
 // but the locked folder.
 TEST_F(LxZipWritingTest, AnUnreadableFolderInTheWalkFailsThePackingAndLeavesNoArchive) {

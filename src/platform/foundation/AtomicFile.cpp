@@ -1,6 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
@@ -17,9 +18,27 @@
 namespace platform {
 namespace {
 
-// A name beside the target that no other writer picks: the target's name, a dot prefix so it
-// stays hidden, and random hex digits.
-std::string temporaryNameFor(const std::string& name) {
+// The most bytes of the target's name a temporary's name keeps: with the dot before them and
+// ".<16 hex digits>.tmp" after, it is 86 bytes at most, so it fits in any folder that takes the
+// target's own name, whatever its length (up to NAME_MAX, 255) and whatever the file system.
+constexpr std::size_t kTargetNameBytesKept = 64;
+
+// The first characters of `name` that fit in `bytes`: never a part of a UTF-8 sequence, which
+// would make the name ill-formed text to every program that shows it.
+std::string_view leadingCharacters(std::string_view name, std::size_t bytes) {
+    if (name.size() <= bytes) {
+        return name;
+    }
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
+
+// A name beside the target that no other writer picks: a dot so it stays hidden, the start of
+// the target's name so a person can tell whose it is, and random hex digits.
+std::string temporaryNameFor(std::string_view name) {
     std::uint64_t random = 0;
     if (getrandom(&random, sizeof random, 0) != sizeof random) {
         random = static_cast<std::uint64_t>(getpid()) ^ reinterpret_cast<std::uintptr_t>(&random);
@@ -29,7 +48,7 @@ std::string temporaryNameFor(const std::string& name) {
     for (int shift = 60; shift >= 0; shift -= 4) {
         suffix += kHex[(random >> shift) & 0xF];
     }
-    return "." + name + "." + suffix + ".tmp";
+    return "." + std::string(leadingCharacters(name, kTargetNameBytesKept)) + "." + suffix + ".tmp";
 }
 
 // Closes the descriptor however the copy ends.
@@ -74,7 +93,7 @@ struct AtomicFileWriter::Names {
             throw FileSystemError("Could not write", shownPath,
                                   std::make_error_code(std::errc::invalid_argument));
         }
-        std::string temporary = temporaryNameFor(std::string(name));
+        std::string temporary = temporaryNameFor(name);
         std::filesystem::path temporaryPath = shownPath.parent_path() / temporary;
         return {folder, std::string(name), std::move(temporary), std::move(shownPath),
                 std::move(temporaryPath)};

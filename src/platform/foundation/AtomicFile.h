@@ -38,7 +38,8 @@ void copyFileAtomically(
 // A whole file written in pieces, all or nothing: what writeFileAtomically does in one call,
 // for content that arrives in parts or that a library writes through its own file layer.
 //
-// The bytes go to a new hidden sibling of the target (made at once, never an existing item);
+// The bytes go to a new hidden sibling of the target (made at once, never an existing item,
+// named after the start of the target's name so that it fits wherever that name fits);
 // commit() renames it over the target once it is complete. A writer destroyed without a
 // successful commit() removes its temporary, and so does the end of the process by SIGINT,
 // SIGTERM, SIGHUP or exit() while it writes (ProcessLifetime), so a failure leaves any old file as

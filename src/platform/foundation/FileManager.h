@@ -45,8 +45,9 @@ void moveItem(const std::filesystem::path& from, const std::filesystem::path& to
 bool isRefusedForRemoval(const std::filesystem::path& path) noexcept;
 
 // Removes the item at `path`, a folder with everything inside; a symbolic link is removed, never
-// followed. Fails when nothing is there, and refuses a path isRefusedForRemoval() names
-// (std::errc::operation_not_permitted) without touching anything.
+// followed. A folder of any depth goes, as `rm -r` removes it: with two folders open at most and
+// memory that grows with the depth alone. Fails when nothing is there, and refuses a path
+// isRefusedForRemoval() names (std::errc::operation_not_permitted) without touching anything.
 //
 // The root folder is refused under any name too, as `rm`'s preserve-root does and a little
 // more: a folder with the device and inode of "/" (a bind mount of it) is never removed nor

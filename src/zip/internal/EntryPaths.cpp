@@ -1,10 +1,12 @@
 #include "zip/internal/EntryPaths.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "LxLog/Log.h"
 #include "platform/foundation/UnicodeText.h"
+#include "zip/LxZip.h"
 
 namespace zip_internal {
 
@@ -57,7 +59,17 @@ EntryPath entryPathOf(const ArchiveEntry& entry) {
         refuseArchive("Refusing the zip entry \"" + Log::escaped(entry.name) +
                       "\": its name names no file");
     }
+    if (parts.size() > LxZip::kMaximumEntryPathParts) {
+        refuseArchive("Refusing the zip entry \"" + Log::escaped(entry.name) +
+                      "\": its name has more than " +
+                      std::to_string(LxZip::kMaximumEntryPathParts) + " parts");
+    }
     std::string path = joined(parts);
+    if (path.size() > LxZip::kMaximumEntryPathLength) {
+        refuseArchive("Refusing the zip entry \"" + Log::escaped(entry.name) +
+                      "\": its path is longer than " +
+                      std::to_string(LxZip::kMaximumEntryPathLength) + " bytes");
+    }
     return {std::move(parts), std::move(path)};
 }
 

@@ -18,7 +18,8 @@ struct EntryPath {
 };
 
 // The place of `entry`; refuses the archive (refuseArchive) when its name holds a NUL byte, is
-// absolute, holds a ".." part or names no file.
+// absolute, holds a ".." part, names no file, or has more parts or a longer path than
+// LxZip::kMaximumEntryPathParts or LxZip::kMaximumEntryPathLength.
 EntryPath entryPathOf(const ArchiveEntry& entry);
 
 }  // namespace zip_internal

@@ -671,6 +671,40 @@ TEST(PackageOpeningTest, RunningOutOfMemoryInAnyPhaseOfALargeOpeningLeavesNothin
 #endif
 }
 
+// An entry a thousand folders deep is refused before anything is written: under the open files
+// a desktop session allows, or far fewer, the opening fails as for any hostile name and leaves
+// nothing in the temporary folder.
+TEST(PackageOpeningTest, AnEntryAThousandFoldersDeepIsRefusedAndLeavesNothing) {
+    std::string deep;
+    for (int level = 0; level < 1'100; ++level) {
+        deep += "d/";
+    }
+    const LxFile package =
+        craftedPackage("deep.orb", {{"project.moc", kPhotoDocument}, {deep + "f.jpg", jpeg()}});
+    const fs::path temporary = LxFolder::tmpFolder().url();
+    for (const rlim_t openFiles : {1'024, 256}) {
+        SCOPED_TRACE(openFiles);
+        const LxFolder working = newWorkingFolder("work-" + std::to_string(openFiles));
+        const std::string outcome = child_process::run({}, [&] {
+            const struct rlimit limit = {openFiles, openFiles};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                return std::string("could not limit the open files");
+            }
+            try {
+                documents.load(package, working);
+                return std::string("opened");
+            } catch (const OrbinDocumentError& error) {
+                return error.kind() == Kind::InvalidFileFormat
+                           ? std::string()
+                           : "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+            }
+        });
+        EXPECT_EQ(outcome, "");
+        EXPECT_EQ(test_files::entriesIn(temporary), 0);
+        EXPECT_EQ(test_files::entriesIn(working.url()), 0);
+    }
+}
+
 // The document of a large plan is far larger than any photo, and it is held to the document's
 // bound under each name the document is read from.
 // A document larger than a photo may be gets the document's bounds under either of its names:

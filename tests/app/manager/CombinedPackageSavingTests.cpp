@@ -176,4 +176,24 @@ TEST_F(CombinedPackageSavingTest, CombiningAndSavingGoOnWithTheThreadsThereAre) 
     }
 }
 
+// A destination of any name a folder takes is saved over: the copy beside it fits too, the old
+// file is replaced and nothing else is left.
+TEST_F(CombinedPackageSavingTest, SavingReplacesAFileOfAnyNameLength) {
+    const fs::path out = sandbox() / "out";
+    fs::create_directory(out);
+    for (const std::string& name : test_files::longFileNames()) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        const fs::path destination = test_files::put(out / name, "an older plan");
+        const std::optional<LxFile> package = engine->combine();
+        ASSERT_TRUE(package);
+        journal.clear();
+
+        EXPECT_EQ(saved(*package, destination), true);
+        EXPECT_EQ(FakeDocuments::packagedName(destination), "Plan");
+        EXPECT_TRUE(journal.empty());
+        EXPECT_EQ(test_files::entriesIn(out), 1);
+        fs::remove(destination);
+    }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -14,6 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A link is never followed: not at the path, not inside the tree, not on the way back up.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 RemovalOutcome failed(int reason, fs::path at) {
     return {std::error_code(reason, std::generic_category()), std::move(at)};
 }
@@ -22,92 +27,165 @@ bool isSameItem(const struct stat& lhs, const struct stat& rhs) {
     return lhs.st_dev == rhs.st_dev && lhs.st_ino == rhs.st_ino;
 }
 
-// One folder being emptied: its stream (whose descriptor the removals inside go through), its
-// path for the failure's text, and the names in it still to remove.
-class OpenFolder {
+// An item that went away meanwhile is as good as removed.
+int removalFailure(int result) {
+    return result == 0 || errno == ENOENT ? 0 : errno;
+}
+
+struct StreamCloser {
+    void operator()(DIR* stream) const { ::closedir(stream); }
+};
+using FolderStream = std::unique_ptr<DIR, StreamCloser>;
+
+// One folder on the way from the removed one down to the one being emptied, both included:
+// which folder it is, to know it again on the way back up, and its name in the folder above.
+struct Level {
+    dev_t device;
+    ino_t inode;
+    std::string name;
+};
+
+// The walk holds one folder open, the one being emptied, and a record of each folder above it,
+// so a tree of any depth goes with two descriptors at most and memory that grows with its depth
+// alone. It goes down by name and back up by "..", and the folder reached by ".." must be the
+// one it came down from: a folder moved out of the tree meanwhile is not followed out of it.
+class TreeWalk {
 public:
-    OpenFolder(DIR* stream, fs::path path, std::string name)
-        : stream_(stream), path_(std::move(path)), name_(std::move(name)) {}
-    ~OpenFolder() {
-        if (stream_ != nullptr) {
-            ::closedir(stream_);
+    TreeWalk(const fs::path& top, const struct stat& root) : top_(top), root_(root) {}
+
+    RemovalOutcome removeAll() {
+        if (const int reason = enter(::openat(AT_FDCWD, top_.c_str(), kFolderFlags), {});
+            reason != 0) {
+            return failed(reason, top_);
         }
-    }
-    OpenFolder(OpenFolder&& other) noexcept
-        : stream_(std::exchange(other.stream_, nullptr)),
-          path_(std::move(other.path_)),
-          name_(std::move(other.name_)),
-          names_(std::move(other.names_)) {}
-    OpenFolder& operator=(OpenFolder&&) = delete;
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    int descriptor() const { return ::dirfd(stream_); }
-    const fs::path& path() const { return path_; }
-    // Its name in the folder above.
-    const std::string& name() const { return name_; }
-    std::vector<std::string>& names() { return names_; }
-
-    // Reads every name before any is removed: a folder changed while it is read may skip names.
-    int readNames() {
         for (;;) {
             errno = 0;
-            const dirent* entry = ::readdir(stream_);
-            if (entry == nullptr) {
-                return errno;
+            const dirent* entry = ::readdir(folder_.get());
+            if (entry != nullptr) {
+                if (RemovalOutcome outcome = removeItem(entry->d_name); outcome.code) {
+                    return outcome;
+                }
+                continue;
             }
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") {
-                names_.emplace_back(name);
+            if (errno != 0) {
+                return failed(errno, pathOf({}));
+            }
+            // A folder changed while it is read may have had names skipped: it counts as empty
+            // once a whole read meets no name at all.
+            if (metNames_) {
+                metNames_ = false;
+                ::rewinddir(folder_.get());
+                continue;
+            }
+            if (levels_.size() == 1) {
+                folder_.reset();
+                if (const int reason = removalFailure(::rmdir(top_.c_str())); reason != 0) {
+                    return failed(reason, top_);
+                }
+                return {};
+            }
+            if (RemovalOutcome outcome = leaveEmptiedFolder(); outcome.code) {
+                return outcome;
             }
         }
     }
 
 private:
-    DIR* stream_;
-    fs::path path_;
-    std::string name_;
-    std::vector<std::string> names_;
+    // Makes the folder open at `descriptor` (its name `name` in the current one) the one being
+    // emptied, or answers why it cannot be (and closes the descriptor). The check is made on
+    // the opened folder, so no swap after it can slip the root folder in.
+    int enter(int descriptor, std::string name) {
+        if (descriptor < 0) {
+            return errno;
+        }
+        struct stat status {};
+        int reason = ::fstat(descriptor, &status) != 0 ? errno
+                     : isSameItem(status, root_)       ? EPERM
+                                                       : 0;
+        FolderStream stream(reason == 0 ? ::fdopendir(descriptor) : nullptr);
+        if (reason == 0 && !stream) {
+            reason = errno;
+        }
+        if (reason != 0) {
+            ::close(descriptor);
+            return reason;
+        }
+        levels_.push_back({status.st_dev, status.st_ino, std::move(name)});
+        folder_ = std::move(stream);
+        metNames_ = false;
+        return 0;
+    }
+
+    // `name` is the stream's: read before the stream goes, as it does when the walk enters it.
+    RemovalOutcome removeItem(const char* name) {
+        if (std::string_view(name) == "." || std::string_view(name) == "..") {
+            return {};
+        }
+        metNames_ = true;
+        const int folder = ::dirfd(folder_.get());
+        struct stat status {};
+        if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno == ENOENT ? RemovalOutcome{} : failed(errno, pathOf(name));
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            const int reason = removalFailure(::unlinkat(folder, name, 0));
+            return reason == 0 ? RemovalOutcome{} : failed(reason, pathOf(name));
+        }
+        if (const int reason = enter(::openat(folder, name, kFolderFlags), name); reason != 0) {
+            return failed(reason, pathOf(name));
+        }
+        return {};
+    }
+
+    // Goes back up to the folder above the emptied one and removes it there.
+    RemovalOutcome leaveEmptiedFolder() {
+        const int above = ::openat(::dirfd(folder_.get()), "..", kFolderFlags);
+        struct stat status {};
+        if (above < 0 || ::fstat(above, &status) != 0) {
+            const int reason = errno;
+            if (above >= 0) {
+                ::close(above);
+            }
+            return failed(reason, pathOf({}));
+        }
+        const Level& expected = levels_[levels_.size() - 2];
+        if (status.st_dev != expected.device || status.st_ino != expected.inode) {
+            ::close(above);
+            return failed(ENOENT, pathOf({}));
+        }
+        FolderStream stream(::fdopendir(above));
+        if (!stream) {
+            const int reason = errno;
+            ::close(above);
+            return failed(reason, pathOf({}));
+        }
+        const std::string emptied = std::move(levels_.back().name);
+        levels_.pop_back();
+        folder_ = std::move(stream);
+        metNames_ = false;
+        const int reason =
+            removalFailure(::unlinkat(::dirfd(folder_.get()), emptied.c_str(), AT_REMOVEDIR));
+        return reason == 0 ? RemovalOutcome{} : failed(reason, pathOf(emptied));
+    }
+
+    // The path of the item `name` in the folder being emptied (of that folder for none), for a
+    // failure's text: only then is a path the depth of the tree long made.
+    fs::path pathOf(std::string_view name) const {
+        fs::path path = top_;
+        for (std::size_t level = 1; level < levels_.size(); ++level) {
+            path /= levels_[level].name;
+        }
+        return name.empty() ? path : path / name;
+    }
+
+    const fs::path& top_;
+    const struct stat& root_;
+    // From the removed folder down to the one being emptied.
+    std::vector<Level> levels_;
+    FolderStream folder_;
+    // Whether the current read of the folder being emptied has met a name.
+    bool metNames_ = false;
 };
-
-// Opens the folder `name` in the folder `parent` (AT_FDCWD for a path of its own) without
-// following a link, and refuses it when it is the root folder under another name. The check is
-// made on the opened folder, so no swap after it can slip the root in.
-RemovalOutcome openFolder(int parent, const fs::path& path, std::string name,
-                          const struct stat& root, std::vector<OpenFolder>& folders) {
-    const char* const opened = parent == AT_FDCWD ? path.c_str() : name.c_str();
-    const int descriptor =
-        ::openat(parent, opened, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        return failed(errno, path);
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        const int reason = errno;
-        ::close(descriptor);
-        return failed(reason, path);
-    }
-    if (isSameItem(status, root)) {
-        ::close(descriptor);
-        return failed(EPERM, path);
-    }
-    DIR* const stream = ::fdopendir(descriptor);
-    if (stream == nullptr) {
-        const int reason = errno;
-        ::close(descriptor);
-        return failed(reason, path);
-    }
-    OpenFolder& folder = folders.emplace_back(stream, path, std::move(name));
-    if (const int reason = folder.readNames(); reason != 0) {
-        return failed(reason, path);
-    }
-    return {};
-}
-
-// An item that went away meanwhile is as good as removed.
-RemovalOutcome removed(int result, const fs::path& path) {
-    return result == 0 || errno == ENOENT ? RemovalOutcome{} : failed(errno, path);
-}
 
 }  // namespace
 
@@ -122,51 +200,10 @@ RemovalOutcome removeTree(const fs::path& path) noexcept {
             return errno == ENOENT ? RemovalOutcome{} : failed(errno, path);
         }
         if (!S_ISDIR(status.st_mode)) {
-            return removed(::unlink(path.c_str()), path);
+            const int reason = removalFailure(::unlink(path.c_str()));
+            return reason == 0 ? RemovalOutcome{} : failed(reason, path);
         }
-        std::vector<OpenFolder> folders;
-        if (RemovalOutcome outcome = openFolder(AT_FDCWD, path, {}, root, folders); outcome.code) {
-            return outcome;
-        }
-        while (!folders.empty()) {
-            OpenFolder& folder = folders.back();
-            if (folder.names().empty()) {
-                const fs::path emptied = folder.path();
-                const std::string name = folder.name();
-                folders.pop_back();
-                const int result = folders.empty() ? ::rmdir(emptied.c_str())
-                                                   : ::unlinkat(folders.back().descriptor(),
-                                                                name.c_str(), AT_REMOVEDIR);
-                if (RemovalOutcome outcome = removed(result, emptied); outcome.code) {
-                    return outcome;
-                }
-                continue;
-            }
-            std::string name = std::move(folder.names().back());
-            folder.names().pop_back();
-            const fs::path inside = folder.path() / name;
-            struct stat item {};
-            if (::fstatat(folder.descriptor(), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == ENOENT) {
-                    continue;
-                }
-                return failed(errno, inside);
-            }
-            if (!S_ISDIR(item.st_mode)) {
-                if (RemovalOutcome outcome =
-                        removed(::unlinkat(folder.descriptor(), name.c_str(), 0), inside);
-                    outcome.code) {
-                    return outcome;
-                }
-                continue;
-            }
-            const int parent = folder.descriptor();
-            if (RemovalOutcome outcome = openFolder(parent, inside, std::move(name), root, folders);
-                outcome.code) {
-                return outcome;
-            }
-        }
-        return {};
+        return TreeWalk(path, root).removeAll();
     } catch (...) {
         return failed(ENOMEM, path);
     }
