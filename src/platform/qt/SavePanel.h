@@ -12,17 +12,18 @@
 // The save panel: asks the user where a new file goes, as a sheet on a window.
 namespace platform::qt {
 
+// What the panel asks, by name: {.allowedFileTypes = {"orb"}, .allowsOtherFileTypes = false}.
 struct SavePanelOptions {
     // Extensions without the dot; the chosen name ends in one of them.
-    std::vector<std::string> allowedFileTypes;
+    std::vector<std::string> allowedFileTypes = {};
     // Whether a name may end in an extension not listed (otherwise the first allowed one is
     // added to it).
     bool allowsOtherFileTypes = true;
     // The name offered in the name field.
-    std::string nameFieldStringValue;
+    std::string nameFieldStringValue = {};
     // The folder the panel opens in; with none, or one that is no folder (any more), the user's
     // documents folder, else the home folder.
-    std::optional<std::filesystem::path> directory;
+    std::optional<std::filesystem::path> directory = std::nullopt;
 
     bool operator==(const SavePanelOptions&) const = default;
 };
