@@ -4,15 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/qt/ViewBindings.h"
+#include "platform/qt/WindowFramePlacement.h"
 #include "ui-app/OutputProfileView.h"
 #include "ui-app/SourceProjectListView.h"
 #include "ui-app/ViewStyle.h"
@@ -72,6 +75,43 @@ private:
     QWidget* right_;
 };
 
+// The panes where the window's screen has room for them; where it has not, the window is no
+// larger than the room (a window larger than its screen's free area would hang off it) and the
+// panes scroll in it. The area is the window's whole client area.
+class RoomBoundedArea final : public QScrollArea {
+public:
+    explicit RoomBoundedArea(QWidget* content) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setWidget(content);
+        // The window's background shows around the panes, as it does without the area.
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override {
+        return widget()->sizeHint().boundedTo(platform::qt::roomOnScreen(*this));
+    }
+
+    QSize minimumSizeHint() const override {
+        return widget()
+            ->minimumSizeHint()
+            .expandedTo(widget()->minimumSize())
+            .boundedTo(platform::qt::roomOnScreen(*this));
+    }
+
+protected:
+    // The panes' needs change with their content: the window is told, as it would be were
+    // they in its layout.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 // The error card with the text `shown` holds at the moment it is built.
 LxDialogBuilder errorCard(const std::shared_ptr<MainView::ErrorMessage>& shown) {
     return [shown](const platform::qt::Dismiss& dismiss) {
@@ -88,8 +128,8 @@ MainView::MainView(std::shared_ptr<ErrorMessage> errorMessage, const AppServices
     sourcePane_->setMinimumWidth(kSourcePaneMinimumWidth);
     outputPane_ = new OutputProfileView(services);
 
-    dialogHost_ = lxDialog(new PaneRow(sourcePane_, outputPane_), lx::isSomeBinding(errorInWindow_),
-                           errorCard(errorInWindow_));
+    dialogHost_ = lxDialog(new RoomBoundedArea(new PaneRow(sourcePane_, outputPane_)),
+                           lx::isSomeBinding(errorInWindow_), errorCard(errorInWindow_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dialogHost_);

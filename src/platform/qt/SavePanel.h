@@ -37,11 +37,11 @@ using SavePanel =
     std::function<void(QWidget* window, const SavePanelOptions&, SavePanelCompletion)>;
 
 // The panel of Qt's own file dialog: window-modal on the window, without minimise or maximise
-// buttons, opened in the options' folder; one filter of the allowed types, the name field filled,
-// and confirmation before an existing file is replaced (asked for the name as it will be saved,
-// extension included). It remembers nothing between two saves. The window's own keys (its
-// QShortcut children: Ctrl+W, Ctrl+Q) work in it as in every sheet: the panel closes as
-// cancelled, then the key does what it does in the window.
+// buttons, its whole frame in the free area of its screen, opened in the options' folder; one
+// filter of the allowed types, the name field filled, and confirmation before an existing file is
+// replaced (asked for the name as it will be saved, extension included). It remembers nothing
+// between two saves. The window's own keys (its QShortcut children: Ctrl+W, Ctrl+Q) work in it as
+// in every sheet: the panel closes as cancelled, then the key does what it does in the window.
 SavePanel fileDialogSavePanel();
 
 // `fileName` as the panel saves it: unchanged when other types are allowed, there are none, or
