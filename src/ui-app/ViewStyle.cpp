@@ -65,6 +65,34 @@ private:
     std::vector<Follower> followers_;
 };
 
+// A style (a style sheet's above all) saves a widget's palette and font when it polishes the
+// widget and puts the saved ones back when the style is made anew or the theme is read again:
+// what was made of an older palette or font would come back. Whatever replaces the widget's
+// palette, font or style has them made again from the application's of the moment.
+class ReplacedAppearance final : public QObject {
+public:
+    ReplacedAppearance(QWidget* widget, std::function<void()> apply)
+        : QObject(widget), apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (!applying_ && (type == QEvent::PaletteChange || type == QEvent::FontChange ||
+                           type == QEvent::StyleChange)) {
+            applying_ = true;
+            apply_();
+            applying_ = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> apply_;
+    bool applying_ = false;
+};
+
 }  // namespace
 
 namespace lx {
@@ -85,6 +113,7 @@ void setTextColor(QWidget* widget, const QColor& color) {
 
 void followAppearance(QWidget* widget, std::function<void()> apply) {
     apply();
+    new ReplacedAppearance(widget, apply);
     AppearanceChanges::shared().follow(widget, std::move(apply));
 }
 

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,7 @@ protected:
 
         sheet()->reject();
         processEvents();
+        startUnderTheSettingsOfNow();
         delegate_->setupMainWindow();
         engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
             .currency = "USD instead of EUR",
@@ -104,6 +107,15 @@ protected:
         }
     }
 
+    // An application starting under a theme is given the theme's palette as its own, which
+    // leaves no palette for a kind of widget from before (Qt drops them when the application's
+    // palette is set).
+    static void startUnderTheSettingsOfNow() {
+        const QPalette settings = QApplication::palette();
+        QApplication::setPalette(QPalette());
+        QApplication::setPalette(settings);
+    }
+
     std::optional<ScopedApplicationPalette> palette_;
     std::optional<ScopedApplicationFont> font_;
 };
@@ -121,6 +133,65 @@ TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
 
 TEST_F(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
     expectLooksAsAStartAfter([&] { font_.emplace(14); }, "font-changed-to-14pt");
+}
+
+// A desktop theme reading its settings again while the application runs (its settings file
+// rewritten): it sets the font and the palette again, makes the style anew, sets the style
+// sheet again and tells every widget that the theme changed.
+void reloadTheme(const QPalette& palette, double pointSize) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+    QApplication::setStyle(QStyleFactory::create(QApplication::style()->name()));
+    // A new style takes the theme's palettes for the kinds of widget that it has one for; a
+    // theme with one palette gives it for each of them.
+    for (const char* kind :
+         {"QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+          "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit",
+          "QTextControl", "QLineEdit"}) {
+        QApplication::setPalette(palette, kind);
+    }
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(qApp->styleSheet());
+    QGuiApplication::setFont(font);
+    QGuiApplication::setPalette(palette);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent themeChange(QEvent::ThemeChange);
+        QApplication::sendEvent(widget, &themeChange);
+    }
+}
+
+// With and without a style sheet of the theme's (a desktop theme may bring one; Qt's style
+// sheets keep a palette and a font of each widget and put them back when the style is made
+// anew): light and dark read again unchanged, one turned into the other, and a larger font.
+TEST_F(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
+    struct Case {
+        const char* name;
+        const Appearance& from;
+        const Appearance& to;
+        double pointSize;
+    };
+    const Case cases[] = {
+        {"unchanged-light", kAppearances[0], kAppearances[0], 9},
+        {"unchanged-dark", kAppearances[1], kAppearances[1], 9},
+        {"light-to-dark", kAppearances[0], kAppearances[1], 9},
+        {"dark-to-light", kAppearances[1], kAppearances[0], 9},
+        {"9-to-14pt", kAppearances[0], kAppearances[0], 14},
+    };
+    for (const char* styleSheet : {"", "QToolTip { padding: 2px; }"}) {
+        qApp->setStyleSheet(QString::fromLatin1(styleSheet));
+        for (const Case& row : cases) {
+            const std::string name =
+                std::string(row.name) + (*styleSheet != '\0' ? "-style-sheet" : "");
+            SCOPED_TRACE(name);
+            usePalette(row.from.palette());
+            font_.emplace(9);
+            delegate_->setupMainWindow();
+            expectLooksAsAStartAfter([&] { reloadTheme(row.to.palette(), row.pointSize); },
+                                     "theme-read-again-" + name);
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
