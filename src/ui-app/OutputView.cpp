@@ -1,5 +1,6 @@
 #include "ui-app/OutputView.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/qt/WindowFramePlacement.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
@@ -55,8 +57,6 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
       urlString_(std::move(urlString)),
       workspace_(std::move(workspace)),
       events_(std::move(events)) {
-    setFixedSize(kWidth, kHeight);
-
     auto* success = new QLabel(localized("Projects combined successfully"));
     success->setTextFormat(Qt::PlainText);
     success->setAlignment(Qt::AlignHCenter);
@@ -105,6 +105,23 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
     layout->addLayout(message);
     layout->addStretch(1);
     layout->addLayout(buttons);
+    lx::followAppearance(this, [this] { fitToFont(); });
+}
+
+// The fixed sizes are made for the default font; a larger one scales them, as far as the
+// screen has room.
+void OutputView::fitToFont() {
+    const double scale = lx::sheetFontScale(*this);
+    setMinimumSize(QSize(qRound(kWidth * scale), qRound(kHeight * scale))
+                       .boundedTo(platform::qt::roomOnScreen(*this)));
+    updateGeometry();
+}
+
+// As tall as the wrapped path needs at the width the sheet starts with, with the success line
+// and the buttons; the window that shows the sheet keeps that within the screen.
+QSize OutputView::sizeHint() const {
+    const int width = std::max(minimumWidth(), layout()->minimumSize().width());
+    return {width, std::max(minimumHeight(), layout()->totalHeightForWidth(width))};
 }
 
 void OutputView::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui-app/ViewStyle.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace {
 
 // 10 points beside a body text of 13 points.
 constexpr qreal kFootnoteScale = 10.0 / 13.0;
+// The body text the sheets' sizes were made for: 11 points at 96 dots per inch, in pixels.
+constexpr double kSheetFontPixels = 11.0 * 96 / 72;
 constexpr int kHeaderVerticalPadding = 8;
 constexpr int kHeaderHorizontalPadding = 12;
 
@@ -140,6 +143,13 @@ QFont footnoteFont() {
 
 int defaultPadding(const QWidget* widget) {
     return widget->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, widget);
+}
+
+double sheetFontScale(const QWidget& widget) {
+    const QFont font = QApplication::font(&widget);
+    const double pixels = font.pointSizeF() > 0 ? font.pointSizeF() * widget.logicalDpiY() / 72.0
+                                                : static_cast<double>(font.pixelSize());
+    return std::max(1.0, pixels / kSheetFontPixels);
 }
 
 QWidget* makePaneHeader(const QString& title, QWidget* action) {

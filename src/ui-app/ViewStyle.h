@@ -44,6 +44,12 @@ QFont footnoteFont();
 // The style's usual margin around a view's content, for paddings left to the toolkit.
 int defaultPadding(const QWidget* widget);
 
+// How much larger the application's font of the moment is, drawn on `widget`'s screen, than the
+// body text the sheets' fixed sizes were made for (11 points at 96 dots per inch); 1 for that
+// font and smaller ones. A desktop that sets 150 % as its fonts' resolution enlarges text as a
+// larger point size does.
+double sheetFontScale(const QWidget& widget);
+
 // The corner radius of the main window's panes.
 inline constexpr qreal kPaneCornerRadius = 8;
 
