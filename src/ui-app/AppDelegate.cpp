@@ -75,6 +75,10 @@ void AppDelegate::setupMainWindow() {
 
     window_->show();
     platform::qt::keepFrameOnScreen(window_.get());
+    // No control has the focus until the user gives it one: the first Tab then goes to the
+    // first control drawn, "Clear" once there are sources, rather than past a control that
+    // was hidden when the window opened.
+    window_->setFocus(Qt::OtherFocusReason);
     window_->raise();
     window_->activateWindow();
     services_.userInterface->attach(window_.get());

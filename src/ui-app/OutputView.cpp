@@ -17,6 +17,7 @@
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
@@ -33,11 +34,13 @@ QString text(const std::string& value) {
     return QFile::decodeName(QByteArray::fromStdString(value));
 }
 
-// Each button takes Return and Enter while it has the focus (a push button in a dialog does).
-QPushButton* makeButton(const char* title, const char* objectName) {
+// Each button takes Return and Enter while it has the focus (a push button in a dialog does),
+// and shows the focus with the kit's ring around it on the sheet's background.
+QPushButton* makeButton(const char* title, const char* objectName, const QWidget* sheet) {
     auto* button = new QPushButton(localized(title));
     button->setObjectName(objectName);
     button->setAutoDefault(true);
+    lx::showFocusRing(button, [sheet] { return lx::sheetBackground(sheet); });
     return button;
 }
 
@@ -76,11 +79,11 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
                                      lx::kLightTextInkContrast);
     });
 
-    auto* reveal = makeButton("Show in Folder", "revealInFinderButton");
+    auto* reveal = makeButton("Show in Folder", "revealInFinderButton", this);
     connect(reveal, &QPushButton::clicked, this, [this] { revealInFinder(); });
-    auto* open = makeButton("Open in Orbin", "openInOrbinButton");
+    auto* open = makeButton("Open in Orbin", "openInOrbinButton", this);
     connect(open, &QPushButton::clicked, this, [this] { openInMainApplication(); });
-    auto* close = makeButton("Close", "resultCloseButton");
+    auto* close = makeButton("Close", "resultCloseButton", this);
     close_ = close;
     connect(close, &QPushButton::clicked, this, [dismiss = std::move(dismiss)] { dismiss(); });
     // Return closes the sheet until the user tabs to another button.

@@ -15,6 +15,7 @@
 #include "ui-app/PaneScrollArea.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     footer->addStretch(1);
     auto* close = new QPushButton(localized("Close"));
     close->setObjectName("problemsCloseButton");
+    lx::showFocusRing(close, [this] { return lx::sheetBackground(this); });
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, this, [dismiss = std::move(dismiss)] {
         if (dismiss) {

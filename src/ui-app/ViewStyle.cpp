@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ QWidget* makePaneHeader(const QString& title, QWidget* action) {
     });
     layout->addWidget(heading);
     layout->addStretch(1);
+    lx::showFocusRing(action, [] { return LxColor::secondarySystemBackground(); });
     // The band is as high with the action hidden as with it shown.
     QSizePolicy policy = action->sizePolicy();
     policy.setRetainSizeWhenHidden(true);

@@ -54,8 +54,9 @@ double sheetFontScale(const QWidget& widget);
 inline constexpr qreal kPaneCornerRadius = 8;
 
 // A pane's header band: `title` as a heading in LxColor::systemTeal() at the leading edge and
-// `action` at the trailing edge, 8 from the top and bottom and 12 from the sides. The band
-// keeps its height while `action` is hidden. The pane paints the band (paintPane).
+// `action` at the trailing edge, 8 from the top and bottom and 12 from the sides, with the
+// kit's focus ring (lx::showFocusRing). The band keeps its height while `action` is hidden.
+// The pane paints the band (paintPane).
 QWidget* makePaneHeader(const QString& title, QWidget* action);
 
 // What a sheet's text lies on: the window colour of the application's palette for `sheet`.

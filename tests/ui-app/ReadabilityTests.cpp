@@ -163,6 +163,95 @@ TEST_P(ReadableWindowTest, TheErrorDialogsButtonShowsItsFocus) {
     expectFocusShows(*close(), *card);
 }
 
+// The window and its sheets in a light, a dark and a darker palette: every control that takes
+// the keyboard focus shows it, by a ring that stands out at 3:1 from what lies under it.
+class FocusIndicationTest : public MainWindowTest, public testing::WithParamInterface<Appearance> {
+protected:
+    void beforeLaunch() override { palette_.emplace(GetParam().palette()); }
+
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        palette_.reset();
+    }
+
+    // Renders `view` with nothing focused and with `control` focused: at least as many pixels
+    // as go once around the control change, each to a colour 3:1 apart from the one before.
+    static void expectFocusRing(QWidget& control, QWidget& view) {
+        SCOPED_TRACE(control.objectName().toStdString());
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        processEvents();
+        const QImage unfocused = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        control.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processEventsUntil([&] { return control.hasFocus(); }));
+        processEvents();
+        const QImage focused = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double scale = focused.devicePixelRatio();
+        const QRect around = inPicturePixels(
+            QRect(control.mapTo(&view, QPoint(0, 0)), control.size()).adjusted(-3, -3, 3, 3),
+            scale);
+        int standingOut = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (focused.rect().contains(x, y) &&
+                    wcagContrast(QColor(focused.pixel(x, y)), QColor(unfocused.pixel(x, y))) >=
+                        3.0) {
+                    ++standingOut;
+                }
+            }
+        }
+        EXPECT_GE(standingOut, 2 * (control.width() + control.height()) * scale)
+            << "no focus indication that stands out";
+    }
+
+    std::optional<ScopedApplicationPalette> palette_;
+};
+
+TEST_P(FocusIndicationTest, EveryControlOfTheWindowShowsItsFocus) {
+    accept("Roll-out", {.team = {{"Anna"}, {"Bert"}}});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    for (const char* name : {"sourcesClearButton", "sourceProjectList", "combineButton",
+                             "profileContent", "layoutOptionGroup", "projectNameEdit"}) {
+        auto* control = mainView().findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        expectFocusRing(*control, mainView());
+    }
+    keepPicture(picture(), std::string("focus-") + GetParam().name);
+}
+
+TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
+    accept("a");
+    engine_->projectValidatingFailedEvent()->send(
+        CombineSource::ValidationResult{.currency = "USD instead of EUR"});
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet()));
+    for (const char* name : {"problemList", "problemsCloseButton"}) {
+        auto* control = sheet()->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        expectFocusRing(*control, *sheet());
+    }
+    sheet()->reject();
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
+
+    mainView().outputPane()->savedOrbFile()->change(std::string("/home/anna/Plans/Plan.orb"));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet()));
+    for (const char* name : {"revealInFinderButton", "openInOrbinButton", "resultCloseButton"}) {
+        auto* control = sheet()->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        expectFocusRing(*control, *sheet());
+    }
+    keepPicture(sheet()->grab().toImage(), std::string("focus-result-sheet-") + GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, FocusIndicationTest,
+                         testing::Values(kAppearances[0], kAppearances[1],
+                                         Appearance{"darker", darkerDesktopPalette}),
+                         [](const testing::TestParamInfo<Appearance>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The characters of `text` that no installed font has a glyph for: Qt falls back from `font`
 // through every font the system offers, and draws an empty box (glyph 0) only when none has one.
 QString charactersWithoutGlyph(const QString& text, const QFont& font) {
