@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/qt/SavePanel.h"
@@ -203,5 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
                     SmallScreen{"819x480",
                                 {.width = 819, .height = 480, .devicePixelRatio = 1.25}}),
     [](const testing::TestParamInfo<SmallScreen>& info) { return std::string(info.param.name); });
+
+// A desktop of a full-HD screen and, to its right, one of 640 × 400 points.
+class TwoScreensTest : public MainWindowTest {
+protected:
+    std::vector<OffscreenScreen> screens() const override {
+        return {{}, {.width = 640, .height = 400, .devicePixelRatio = 2}};
+    }
+};
+
+// Moved to the small screen, the window takes a minimum that its free area holds and lies
+// there whole.
+TEST_F(TwoScreensTest, AWindowMovedToASmallerScreenFitsIt) {
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    QScreen* small = QGuiApplication::screens().at(1);
+    ASSERT_NE(window().screen(), small);
+    window().windowHandle()->setScreen(small);
+    window().move(small->availableGeometry().topLeft() + QPoint(10, 10));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return small->availableGeometry().contains(window().frameGeometry());
+    })) << window().frameGeometry().width()
+        << "x" << window().frameGeometry().height();
+    const QSize room =
+        small->availableGeometry().size().shrunkBy(platform::qt::frameMarginsOf(window()));
+    EXPECT_LE(window().minimumSizeHint().width(), room.width());
+    EXPECT_LE(window().minimumSizeHint().height(), room.height());
+}
 
 }  // namespace
