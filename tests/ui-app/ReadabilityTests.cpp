@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QAbstractButton>
@@ -163,11 +164,25 @@ TEST_P(ReadableWindowTest, TheErrorDialogsButtonShowsItsFocus) {
     expectFocusShows(*close(), *card);
 }
 
-// The window and its sheets in a light, a dark and a darker palette: every control that takes
-// the keyboard focus shows it, by a ring that stands out at 3:1 from what lies under it.
-class FocusIndicationTest : public MainWindowTest, public testing::WithParamInterface<Appearance> {
+// The window and its sheets in a light, a dark and a darker palette, on screens at 100, 150 and
+// 200 %: every control that takes the keyboard focus shows it, by a ring that stands out at 3:1
+// from what lies under it.
+using FocusLook = std::tuple<double, Appearance>;
+
+class FocusIndicationTest : public MainWindowTest, public testing::WithParamInterface<FocusLook> {
 protected:
-    void beforeLaunch() override { palette_.emplace(GetParam().palette()); }
+    static const Appearance& appearance() { return std::get<1>(GetParam()); }
+
+    OffscreenScreen screen() const override {
+        return {.width = 2560, .height = 1600, .devicePixelRatio = std::get<0>(GetParam())};
+    }
+
+    void beforeLaunch() override { palette_.emplace(appearance().palette()); }
+
+    std::string named(const std::string& view) const {
+        return view + "-" + std::to_string(static_cast<int>(std::get<0>(GetParam()) * 100)) + "-" +
+               appearance().name;
+    }
 
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -217,7 +232,13 @@ TEST_P(FocusIndicationTest, EveryControlOfTheWindowShowsItsFocus) {
         ASSERT_NE(control, nullptr) << name;
         expectFocusRing(*control, mainView());
     }
-    keepPicture(picture(), std::string("focus-") + GetParam().name);
+    keepPicture(picture(), named("focus"));
+
+    events_.failurePresentRequest()->sendOnMain("Failed to save!");
+    const auto close = [&] { return mainView().findChild<QWidget*>("errorCloseButton"); };
+    ASSERT_TRUE(processEventsUntil([&] { return close() != nullptr && close()->isVisible(); }));
+    processEvents();
+    expectFocusRing(*close(), *close()->parentWidget()->parentWidget());
 }
 
 TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
@@ -242,15 +263,18 @@ TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
         ASSERT_NE(control, nullptr) << name;
         expectFocusRing(*control, *sheet());
     }
-    keepPicture(sheet()->grab().toImage(), std::string("focus-result-sheet-") + GetParam().name);
+    keepPicture(sheet()->grab().toImage(), named("focus-result-sheet"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, FocusIndicationTest,
-                         testing::Values(kAppearances[0], kAppearances[1],
-                                         Appearance{"darker", darkerDesktopPalette}),
-                         [](const testing::TestParamInfo<Appearance>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ScalesAndPalettes, FocusIndicationTest,
+    testing::Combine(testing::Values(1.0, 1.5, 2.0),
+                     testing::Values(kAppearances[0], kAppearances[1],
+                                     Appearance{"darker", darkerDesktopPalette})),
+    [](const testing::TestParamInfo<FocusLook>& info) {
+        return std::to_string(static_cast<int>(std::get<0>(info.param) * 100)) + "_" +
+               std::get<1>(info.param).name;
+    });
 
 // The characters of `text` that no installed font has a glyph for: Qt falls back from `font`
 // through every font the system offers, and draws an empty box (glyph 0) only when none has one.
