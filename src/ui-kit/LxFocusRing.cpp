@@ -26,6 +26,8 @@ constexpr double kRingContrast = 3.5;
 // colour; the ring stands out against the whole range.
 constexpr int kFaceLighter = 180;
 constexpr int kFaceDarker = 140;
+// The layer thickens in steps of 2 %: fine enough that the ring keeps as much of the focus
+// colour as it can.
 constexpr int kAlphaStep = 5;
 
 // A child of the control that covers it whole and is kept above its other children.
@@ -87,9 +89,9 @@ private:
             behind, palette.color(QPalette::Window), palette.color(QPalette::Base),
             button.lighter(kFaceLighter), button.darker(kFaceDarker)};
         const QColor preferred = composited(LxColor::focusIndicator(), behind);
-        QColor extreme = contrastRatio(Qt::black, behind) >= contrastRatio(Qt::white, behind)
-                             ? QColor(Qt::black)
-                             : QColor(Qt::white);
+        const QColor extreme = contrastRatio(Qt::black, behind) >= contrastRatio(Qt::white, behind)
+                                   ? QColor(Qt::black)
+                                   : QColor(Qt::white);
         for (int alpha = 0; alpha < 255; alpha += kAlphaStep) {
             QColor layer = extreme;
             layer.setAlpha(alpha);
