@@ -19,9 +19,14 @@
 namespace {
 
 // A desktop whose palette or font changes while the application runs (a theme or a font
-// setting changed): the views then look as those of a window started under the new ones.
-class AppearanceChangeTest : public MainWindowTest {
+// setting changed): the views then look as those of a window started under the new ones; on
+// screens at 100, 150 and 200 %.
+class AppearanceChangeTest : public MainWindowTest, public testing::WithParamInterface<double> {
 protected:
+    OffscreenScreen screen() const override {
+        return {.width = 2560, .height = 1600, .devicePixelRatio = GetParam()};
+    }
+
     void TearDown() override {
         MainWindowTest::TearDown();
         font_.reset();
@@ -103,7 +108,9 @@ protected:
                 }
             }
             EXPECT_EQ(differing, 0);
-            keepPicture(changed[view], name + "-" + views[view]);
+            keepPicture(changed[view], name + "-" +
+                                           std::to_string(static_cast<int>(GetParam() * 100)) +
+                                           "-" + views[view]);
         }
     }
 
@@ -120,7 +127,7 @@ protected:
     std::optional<ScopedApplicationFont> font_;
 };
 
-TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
+TEST_P(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
     for (const auto& [from, to] : {std::pair{kAppearances[0], kAppearances[1]},
                                    std::pair{kAppearances[1], kAppearances[0]}}) {
         SCOPED_TRACE(std::string(from.name) + " to " + to.name);
@@ -131,7 +138,7 @@ TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
     }
 }
 
-TEST_F(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
+TEST_P(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
     expectLooksAsAStartAfter([&] { font_.emplace(14); }, "font-changed-to-14pt");
 }
 
@@ -164,7 +171,7 @@ void reloadTheme(const QPalette& palette, double pointSize) {
 // With and without a style sheet of the theme's (a desktop theme may bring one; Qt's style
 // sheets keep a palette and a font of each widget and put them back when the style is made
 // anew): light and dark read again unchanged, one turned into the other, and a larger font.
-TEST_F(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
+TEST_P(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
     struct Case {
         const char* name;
         const Appearance& from;
@@ -193,5 +200,10 @@ TEST_F(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
     }
     qApp->setStyleSheet(QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, AppearanceChangeTest, testing::Values(1.0, 1.5, 2.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param * 100));
+                         });
 
 }  // namespace
