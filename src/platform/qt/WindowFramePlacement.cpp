@@ -14,8 +14,9 @@ namespace platform::qt {
 
 namespace {
 
-// Watches the window's moves and resizes; remembers whether its frame was inside the screen's
-// free area after the last of them, so that a frame the user moved partly off stays there.
+// Watches the window's moves and resizes and its screen; remembers whether its frame was inside
+// the screen's free area after the last move or resize, so that a frame the user moved partly
+// off stays there.
 class FrameKeeper final : public QObject {
 public:
     explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) {
@@ -23,8 +24,8 @@ public:
         if (const QWindow* handle = window_->windowHandle()) {
             connect(handle, &QWindow::screenChanged, this, [this] {
                 followScreen();
-                // Moved by the user to another screen, the window is left where it is while
-                // it can lie there whole.
+                // Moved to another screen by the user, the window stays where it was put,
+                // unless it is larger than that screen's free area.
                 refit(false);
             });
         }
