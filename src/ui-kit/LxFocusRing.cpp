@@ -115,4 +115,12 @@ void showFocusRing(QWidget* control, std::function<QColor()> background) {
     new FocusRing(control, std::move(background));
 }
 
+void showFocusRings(QWidget& root) {
+    for (QWidget* control : root.findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            showFocusRing(control);
+        }
+    }
+}
+
 }  // namespace lx

@@ -21,4 +21,8 @@ namespace lx {
 //   lx::showFocusRing(button, [] { return LxColor::secondarySystemBackground(); });
 void showFocusRing(QWidget* control, std::function<QColor()> background = {});
 
+// The ring on every control under `root` that Tab stops at, each against its own palette: for a
+// window whose controls the application does not build itself (Qt's file dialog).
+void showFocusRings(QWidget& root);
+
 }  // namespace lx

@@ -7,16 +7,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "support/DrawnContrast.h"
+#include "ui-app/AppServices.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/OutputProfileView.h"
@@ -179,6 +182,8 @@ protected:
 
     void beforeLaunch() override { palette_.emplace(appearance().palette()); }
 
+    platform::qt::SavePanel savePanel() override { return AppServices::fileDialogPanel(); }
+
     std::string named(const std::string& view) const {
         return view + "-" + std::to_string(static_cast<int>(std::get<0>(GetParam()) * 100)) + "-" +
                appearance().name;
@@ -264,6 +269,29 @@ TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
         expectFocusRing(*control, *sheet());
     }
     keepPicture(sheet()->grab().toImage(), named("focus-result-sheet"));
+}
+
+TEST_P(FocusIndicationTest, EveryControlOfTheSavePanelShowsItsFocus) {
+    accept("a");
+    waitUntilNoOverlay();
+    QTest::mouseClick(mainView().findChild<QPushButton*>("combineButton"), Qt::LeftButton);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        panel = window().findChild<QFileDialog*>();
+        return panel != nullptr && panel->isVisible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    int controls = 0;
+    for (QWidget* control : panel->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            control->isVisibleTo(panel) && control->isEnabled()) {
+            ++controls;
+            expectFocusRing(*control, *panel);
+        }
+    }
+    EXPECT_GT(controls, 3);
+    keepPicture(panel->grab().toImage(), named("focus-save-panel"));
+    panel->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(

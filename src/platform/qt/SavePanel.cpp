@@ -70,10 +70,14 @@ private:
 
 }  // namespace
 
-SavePanel fileDialogSavePanel() {
-    return [](QWidget* window, const SavePanelOptions& options, SavePanelCompletion completion) {
+SavePanel fileDialogSavePanel(std::function<void(QWidget& dialog)> finish) {
+    return [finish = std::move(finish)](QWidget* window, const SavePanelOptions& options,
+                                        SavePanelCompletion completion) {
         auto* dialog = new SaveFileDialog(window, options);
         passOnWindowShortcuts(*window, dialog);
+        if (finish) {
+            finish(*dialog);
+        }
         QObject::connect(
             dialog, &QDialog::finished, dialog,
             [dialog, completion = std::move(completion)](int result) {

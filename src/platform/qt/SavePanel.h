@@ -42,7 +42,10 @@ using SavePanel =
 // replaced (asked for the name as it will be saved, extension included). It remembers nothing
 // between two saves. The window's own keys (its QShortcut children: Ctrl+W, Ctrl+Q) work in it as
 // in every sheet: the panel closes as cancelled, then the key does what it does in the window.
-SavePanel fileDialogSavePanel();
+//
+// `finish`, when given, is called with each dialog once it is built and before it shows: the
+// application adds there what it draws on every window of its own (its focus indication).
+SavePanel fileDialogSavePanel(std::function<void(QWidget& dialog)> finish = {});
 
 // `fileName` as the panel saves it: unchanged when other types are allowed, there are none, or
 // its extension is allowed (letter case ignored); else with ".<first allowed type>" added
