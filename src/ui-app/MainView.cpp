@@ -1,5 +1,6 @@
 #include "ui-app/MainView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoreApplication>
@@ -46,7 +47,13 @@ public:
         layout->setSpacing(kSpacing);
         layout->addWidget(left, kSourcePaneWidth);
         layout->addWidget(right, kOutputPaneWidth);
-        setMinimumHeight(kMinimumHeight);
+    }
+
+    // At least 480 high where the screen has the room; on a lower screen the panes' lists
+    // scroll inside them, their headers in sight.
+    QSize minimumSizeHint() const override {
+        return QWidget::minimumSizeHint().expandedTo(
+            QSize(0, std::min(kMinimumHeight, platform::qt::roomOnScreen(*this).height())));
     }
 
     // The panes at the widths they were drawn for; the window starts there where it fits.
@@ -95,10 +102,7 @@ public:
     }
 
     QSize minimumSizeHint() const override {
-        return widget()
-            ->minimumSizeHint()
-            .expandedTo(widget()->minimumSize())
-            .boundedTo(platform::qt::roomOnScreen(*this));
+        return widget()->minimumSizeHint().boundedTo(platform::qt::roomOnScreen(*this));
     }
 
 protected:
