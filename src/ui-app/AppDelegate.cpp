@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "platform/qt/WindowFramePlacement.h"
 #include "reactive/LxRxToogleState.h"
 #include "ui-app/MainView.h"
 #include "ui-app/WindowFrameAutosave.h"
-#include "ui-app/WindowFramePlacement.h"
 
 namespace {
 
@@ -19,16 +19,12 @@ constexpr QSize kInitialContentSize(480, 300);
 constexpr const char* kFrameAutosaveName = "Orbin Combine";
 
 // What the panes ask for, as far as the screen has room with the window's frame around it, and
-// never below what they need.
+// never below what they need (which the panes bound by that room too).
 QSize initialSize(const QWidget& window) {
-    QSize size = window.size().expandedTo(window.sizeHint());
-    if (const QScreen* screen = window.screen()) {
-        const QMargins margins = frameMarginsOf(window);
-        size = size.boundedTo(
-            screen->availableGeometry().size() -
-            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
-    }
-    return size.expandedTo(window.minimumSizeHint());
+    return window.size()
+        .expandedTo(window.sizeHint())
+        .boundedTo(platform::qt::roomOnScreen(window))
+        .expandedTo(window.minimumSizeHint());
 }
 
 // Centred in the screen's free area, with the frame as far as it is known: once the window
@@ -78,7 +74,11 @@ void AppDelegate::setupMainWindow() {
     WindowFrameAutosave::setFrameAutosaveName(window_.get(), kFrameAutosaveName);
 
     window_->show();
-    keepFrameOnScreen(window_.get());
+    platform::qt::keepFrameOnScreen(window_.get());
+    // No control has the focus until the user gives it one: the first Tab then goes to the
+    // first control drawn, "Clear" once there are sources, rather than past a control that
+    // was hidden when the window opened.
+    window_->setFocus(Qt::OtherFocusReason);
     window_->raise();
     window_->activateWindow();
     services_.userInterface->attach(window_.get());

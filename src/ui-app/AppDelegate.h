@@ -11,7 +11,8 @@
 // to what its panes need), centred, its frame remembered under "Orbin Combine", with the main
 // view in it, shown in front, and handed to the holder of the main window, which starts the
 // busy overlay. Closing the window ends the application (there is no other way back to it);
-// Ctrl+W and Ctrl+Q close it.
+// Ctrl+W and Ctrl+Q close it. The window opens with no control focused: Tab goes through its
+// controls in the order they are drawn, from the first.
 //
 // Main thread only, after the QApplication and the main queue's driver exist.
 //

@@ -2,9 +2,13 @@
 
 #include "app/manager/AppContext.h"
 #include "platform/qt/FreedesktopWorkspace.h"
+#include "ui-kit/LxFocusRing.h"
 
 AppServices AppServices::shared() {
-    return {AppContext::shared().combineManager(), &AppUserInterface::shared(),
-            platform::qt::fileDialogSavePanel(),
+    return {AppContext::shared().combineManager(), &AppUserInterface::shared(), fileDialogPanel(),
             std::make_shared<platform::qt::FreedesktopWorkspace>()};
+}
+
+platform::qt::SavePanel AppServices::fileDialogPanel() {
+    return platform::qt::fileDialogSavePanel([](QWidget& dialog) { lx::showFocusRings(dialog); });
 }

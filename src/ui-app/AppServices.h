@@ -20,7 +20,10 @@ struct AppServices {
     platform::qt::SavePanel savePanel;
     std::shared_ptr<platform::qt::Workspace> workspace;
 
-    // AppContext::shared()'s engine, AppUserInterface::shared(), Qt's file dialog and the
+    // AppContext::shared()'s engine, AppUserInterface::shared(), the file dialog panel and the
     // freedesktop workspace.
     static AppServices shared();
+
+    // Qt's file dialog, with the kit's focus ring on its controls as on the window's own.
+    static platform::qt::SavePanel fileDialogPanel();
 };

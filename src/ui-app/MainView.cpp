@@ -1,18 +1,22 @@
 #include "ui-app/MainView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/qt/ViewBindings.h"
+#include "platform/qt/WindowFramePlacement.h"
 #include "ui-app/OutputProfileView.h"
 #include "ui-app/SourceProjectListView.h"
 #include "ui-app/ViewStyle.h"
@@ -43,7 +47,13 @@ public:
         layout->setSpacing(kSpacing);
         layout->addWidget(left, kSourcePaneWidth);
         layout->addWidget(right, kOutputPaneWidth);
-        setMinimumHeight(kMinimumHeight);
+    }
+
+    // At least 480 high where the screen has the room; on a lower screen the panes' lists
+    // scroll inside them, their headers in sight.
+    QSize minimumSizeHint() const override {
+        return QWidget::minimumSizeHint().expandedTo(
+            QSize(0, std::min(kMinimumHeight, platform::qt::roomOnScreen(*this).height())));
     }
 
     // The panes at the widths they were drawn for; the window starts there where it fits.
@@ -72,6 +82,40 @@ private:
     QWidget* right_;
 };
 
+// The panes where the window's screen has room for them; where it has not, the window is no
+// larger than the room (a window larger than its screen's free area would hang off it) and the
+// panes scroll in it. The area is the window's whole client area.
+class RoomBoundedArea final : public QScrollArea {
+public:
+    explicit RoomBoundedArea(QWidget* content) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setWidget(content);
+        // The window's background shows around the panes, as it does without the area.
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override {
+        return widget()->sizeHint().boundedTo(platform::qt::roomOnScreen(*this));
+    }
+
+    QSize minimumSizeHint() const override {
+        return widget()->minimumSizeHint().boundedTo(platform::qt::roomOnScreen(*this));
+    }
+
+protected:
+    // The panes' needs change with their content: the window is told, as it would be were
+    // they in its layout.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 // The error card with the text `shown` holds at the moment it is built.
 LxDialogBuilder errorCard(const std::shared_ptr<MainView::ErrorMessage>& shown) {
     return [shown](const platform::qt::Dismiss& dismiss) {
@@ -88,8 +132,8 @@ MainView::MainView(std::shared_ptr<ErrorMessage> errorMessage, const AppServices
     sourcePane_->setMinimumWidth(kSourcePaneMinimumWidth);
     outputPane_ = new OutputProfileView(services);
 
-    dialogHost_ = lxDialog(new PaneRow(sourcePane_, outputPane_), lx::isSomeBinding(errorInWindow_),
-                           errorCard(errorInWindow_));
+    dialogHost_ = lxDialog(new RoomBoundedArea(new PaneRow(sourcePane_, outputPane_)),
+                           lx::isSomeBinding(errorInWindow_), errorCard(errorInWindow_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dialogHost_);

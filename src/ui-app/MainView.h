@@ -19,7 +19,10 @@ class SourceProjectListView;
 // on the engine's failurePresentRequest.
 //
 // The panes start at 340 and 520 wide and share extra width in that proportion; the source list
-// gives way down to 300, so that the window fits a 1280 × 800 screen at 150 % scaling.
+// gives way down to 300, so that the window fits a 1280 × 800 screen at 150 % scaling. On a
+// screen whose free area is smaller than the panes need, the window's minimum is that free
+// area, frame included: the panes are as low as it is, their lists scrolling inside them, and
+// scroll sideways inside the window where they are wider.
 //
 // Each text reaches `errorMessage` in a later main-queue turn and shows the dialog; a text that
 // arrives while it is up replaces the one shown. While a sheet is up over the window, the error

@@ -20,6 +20,7 @@
 #include "ui-app/OutputProfileTeamView.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 #include "utility/NumberConversions.h"
 #include "utility/StringExtensions.h"
 
@@ -198,6 +199,7 @@ QWidget* OutputProfileContentView::makeLayoutOptions() {
     for (const LayoutChoice& choice : kLayoutChoices) {
         auto* button = new QRadioButton(QString::fromUtf8(choice.text));
         button->setObjectName(choice.objectName);
+        lx::showFocusRing(button, lx::paneRowBackground);
         layoutOptions_->addButton(button, static_cast<int>(choice.option));
         column->addWidget(button);
     }
@@ -210,6 +212,7 @@ QWidget* OutputProfileContentView::makeBasicProperties() {
     Section section = makeSection("PROJECT BASIC PROPERTIES");
     projectNameEdit_ = new QLineEdit;
     projectNameEdit_->setObjectName("projectNameEdit");
+    lx::showFocusRing(projectNameEdit_, lx::paneRowBackground);
     projectNameEdit_->setPlaceholderText(localized("PROJECT NAME"));
     // Only the user's edits go out, never the text set below from the profile.
     connect(projectNameEdit_, &QLineEdit::textEdited, this,

@@ -138,7 +138,10 @@ void OutputProfileView::presentSavePanel(const LxFile& package) {
         return;
     }
     const platform::qt::SavePanelOptions options{
-        {kSavedFileType}, false, defaultSaveName(profile->name), lastSavedFolder()};
+        .allowedFileTypes = {kSavedFileType},
+        .allowsOtherFileTypes = false,
+        .nameFieldStringValue = defaultSaveName(profile->name),
+        .directory = lastSavedFolder()};
     services_.savePanel(window, options,
                         [view = QPointer<OutputProfileView>(this),
                          package](const std::optional<std::filesystem::path>& destination) {

@@ -1,5 +1,6 @@
 #include "ui-app/OutputView.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -12,9 +13,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/qt/WindowFramePlacement.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
@@ -31,11 +34,13 @@ QString text(const std::string& value) {
     return QFile::decodeName(QByteArray::fromStdString(value));
 }
 
-// Each button takes Return and Enter while it has the focus (a push button in a dialog does).
-QPushButton* makeButton(const char* title, const char* objectName) {
+// Each button takes Return and Enter while it has the focus (a push button in a dialog does),
+// and shows the focus with the kit's ring around it on the sheet's background.
+QPushButton* makeButton(const char* title, const char* objectName, const QWidget* sheet) {
     auto* button = new QPushButton(localized(title));
     button->setObjectName(objectName);
     button->setAutoDefault(true);
+    lx::showFocusRing(button, [sheet] { return lx::sheetBackground(sheet); });
     return button;
 }
 
@@ -55,8 +60,6 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
       urlString_(std::move(urlString)),
       workspace_(std::move(workspace)),
       events_(std::move(events)) {
-    setFixedSize(kWidth, kHeight);
-
     auto* success = new QLabel(localized("Projects combined successfully"));
     success->setTextFormat(Qt::PlainText);
     success->setAlignment(Qt::AlignHCenter);
@@ -76,11 +79,11 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
                                      lx::kLightTextInkContrast);
     });
 
-    auto* reveal = makeButton("Show in Folder", "revealInFinderButton");
+    auto* reveal = makeButton("Show in Folder", "revealInFinderButton", this);
     connect(reveal, &QPushButton::clicked, this, [this] { revealInFinder(); });
-    auto* open = makeButton("Open in Orbin", "openInOrbinButton");
+    auto* open = makeButton("Open in Orbin", "openInOrbinButton", this);
     connect(open, &QPushButton::clicked, this, [this] { openInMainApplication(); });
-    auto* close = makeButton("Close", "resultCloseButton");
+    auto* close = makeButton("Close", "resultCloseButton", this);
     close_ = close;
     connect(close, &QPushButton::clicked, this, [dismiss = std::move(dismiss)] { dismiss(); });
     // Return closes the sheet until the user tabs to another button.
@@ -105,6 +108,23 @@ OutputView::OutputView(std::string urlString, std::shared_ptr<platform::qt::Work
     layout->addLayout(message);
     layout->addStretch(1);
     layout->addLayout(buttons);
+    lx::followAppearance(this, [this] { fitToFont(); });
+}
+
+// The fixed sizes are made for the default font; a larger one scales them, as far as the
+// screen has room.
+void OutputView::fitToFont() {
+    const double scale = lx::sheetFontScale(*this);
+    setMinimumSize(QSize(qRound(kWidth * scale), qRound(kHeight * scale))
+                       .boundedTo(platform::qt::roomOnScreen(*this)));
+    updateGeometry();
+}
+
+// As tall as the wrapped path needs at the width the sheet starts with, with the success line
+// and the buttons; the window that shows the sheet keeps that within the screen.
+QSize OutputView::sizeHint() const {
+    const int width = std::max(minimumWidth(), layout()->minimumSize().width());
+    return {width, std::max(minimumHeight(), layout()->totalHeightForWidth(width))};
 }
 
 void OutputView::showEvent(QShowEvent* event) {

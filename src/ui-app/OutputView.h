@@ -18,6 +18,10 @@ inline constexpr const char* kOtherEditionAppId = "app.orbin.Orbin.Classic";
 // The result sheet's content after a combined project was saved: the success, the saved path
 // (centred, wrapped as long as it needs), and "Show in Folder", "Open in Orbin" and "Close".
 //
+// At body text of up to 11 points (at 96 dots per inch) the sheet is 460 × 150 while the path
+// fits in it. A larger font scales that size up, and a longer path makes the sheet taller,
+// within the screen, so that the whole path shows above the buttons.
+//
 // Only "Close" closes the sheet. "Close" has the focus when the sheet shows; Return and Enter
 // press the focused button. Opening fails with a text on
 // `events`' failurePresentRequest (sent at once): when neither edition is installed, or when
@@ -37,10 +41,14 @@ public:
 
     const std::string& urlString() const { return urlString_; }
 
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Takes the size of the application's font of the moment.
+    void fitToFont();
     void revealInFinder();
     void openInMainApplication();
     std::optional<std::filesystem::path> findMainApplicationURL();

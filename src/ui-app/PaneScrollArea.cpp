@@ -7,14 +7,12 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include "ui-kit/LxColor.h"
 #include "ui-kit/LxContrast.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
 constexpr double kHandleInkAlpha = 0.4;
-constexpr int kFocusRingWidth = 2;
-constexpr double kFocusRingContrast = 3.5;
 
 // A style draws its own handle, often a shade of the button colour barely apart from the
 // groove; this one draws the handle in a faint text colour made to read on the groove, where
@@ -57,37 +55,7 @@ protected:
 
 }  // namespace
 
-// Lies over the whole area, scroll bar included, and draws the ring while the area has the
-// focus; mouse events go through it.
-class PaneScrollArea::FocusRing final : public QWidget {
-public:
-    explicit FocusRing(PaneScrollArea* area) : QWidget(area), area_(area) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override {
-        if (!area_->hasFocus()) {
-            return;
-        }
-        QPainter painter(this);
-        QPen ring(
-            lx::readableTextColor(LxColor::focusIndicator(),
-                                  area_->palette().color(QPalette::Window), kFocusRingContrast),
-            kFocusRingWidth);
-        ring.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(ring);
-        const qreal inset = kFocusRingWidth / 2.0;
-        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-    }
-
-private:
-    PaneScrollArea* area_;
-};
-
-PaneScrollArea::PaneScrollArea(QWidget* parent)
-    : QScrollArea(parent), focusRing_(new FocusRing(this)) {
+PaneScrollArea::PaneScrollArea(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,9 +63,9 @@ PaneScrollArea::PaneScrollArea(QWidget* parent)
     setVerticalScrollBar(new PaneScrollBar(Qt::Vertical));
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // The style draws no focus frame around a frameless area.
+    lx::showFocusRing(this);
 }
-
-PaneScrollArea::~PaneScrollArea() = default;
 
 void PaneScrollArea::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
@@ -107,21 +75,4 @@ void PaneScrollArea::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QScrollArea::keyPressEvent(event);
-}
-
-void PaneScrollArea::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    focusRing_->setGeometry(rect());
-    focusRing_->raise();
-}
-
-void PaneScrollArea::focusInEvent(QFocusEvent* event) {
-    QScrollArea::focusInEvent(event);
-    focusRing_->raise();
-    focusRing_->update();
-}
-
-void PaneScrollArea::focusOutEvent(QFocusEvent* event) {
-    QScrollArea::focusOutEvent(event);
-    focusRing_->update();
 }

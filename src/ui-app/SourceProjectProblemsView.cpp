@@ -5,17 +5,17 @@
 #include <optional>
 #include <utility>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/qt/WindowFramePlacement.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/PaneScrollArea.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
@@ -26,8 +26,6 @@ constexpr int kSectionTopPadding = 15;
 constexpr int kRowPadding = 3;
 constexpr int kBulletSpacing = 2;
 constexpr int kProblemLines = 2;
-// The body text the sheet's sizes were made for: 11 points at 96 dots per inch, in pixels.
-constexpr double kDefaultFontPixels = 11.0 * 96 / 72;
 
 QString localized(const char* key) {
     return QCoreApplication::translate("SourceProjectProblemsView", key);
@@ -107,6 +105,7 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     footer->addStretch(1);
     auto* close = new QPushButton(localized("Close"));
     close->setObjectName("problemsCloseButton");
+    lx::showFocusRing(close, [this] { return lx::sheetBackground(this); });
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, this, [dismiss = std::move(dismiss)] {
         if (dismiss) {
@@ -119,19 +118,10 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     lx::followAppearance(this, [this] { fitToFont(); });
 }
 
-// Measured on the font as it will be drawn, points at the screen's resolution: a desktop that
-// sets 150 % as its fonts' resolution enlarges text as a larger point size does.
-double SourceProjectProblemsView::fontScale() const {
-    const QFont font = QApplication::font(this);
-    const double pixels = font.pointSizeF() > 0 ? font.pointSizeF() * logicalDpiY() / 72.0
-                                                : static_cast<double>(font.pixelSize());
-    return std::max(1.0, pixels / kDefaultFontPixels);
-}
-
 // At the default font the sizes are the sheet's own; a larger one would cut the problems
 // (the user could not read why a plan was refused) and crowd the fixed size.
 void SourceProjectProblemsView::fitToFont() {
-    const double scale = fontScale();
+    const double scale = lx::sheetFontScale(*this);
     const bool larger = scale > 1;
     for (LineLimitedLabel* text : problemTexts_) {
         text->setLineLimit(larger ? std::numeric_limits<int>::max() : kProblemLines,
@@ -141,11 +131,8 @@ void SourceProjectProblemsView::fitToFont() {
         setFixedSize(kWidth, kHeight);
         return;
     }
-    QSize minimum(qRound(kWidth * scale), qRound(kHeight * scale));
-    if (const QScreen* shownOn = screen()) {
-        minimum = minimum.boundedTo(shownOn->availableGeometry().size());
-    }
-    setMinimumSize(minimum);
+    setMinimumSize(QSize(qRound(kWidth * scale), qRound(kHeight * scale))
+                       .boundedTo(platform::qt::roomOnScreen(*this)));
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     updateGeometry();
 }

@@ -49,9 +49,6 @@ public:
 private:
     // Takes the size and the line limit of the application's font of the moment.
     void fitToFont();
-    // How much larger the application's font is than the sheet's sizes were made for; 1 at
-    // most those 11 points.
-    double fontScale() const;
 
     QLabel* header_ = nullptr;
     PaneScrollArea* list_ = nullptr;

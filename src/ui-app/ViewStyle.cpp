@@ -1,5 +1,6 @@
 #include "ui-app/ViewStyle.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,11 +14,14 @@
 #include <QStyle>
 
 #include "ui-kit/LxColor.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
 // 10 points beside a body text of 13 points.
 constexpr qreal kFootnoteScale = 10.0 / 13.0;
+// The body text the sheets' sizes were made for: 11 points at 96 dots per inch, in pixels.
+constexpr double kSheetFontPixels = 11.0 * 96 / 72;
 constexpr int kHeaderVerticalPadding = 8;
 constexpr int kHeaderHorizontalPadding = 12;
 
@@ -65,6 +69,34 @@ private:
     std::vector<Follower> followers_;
 };
 
+// A style (a style sheet's above all) saves a widget's palette and font when it polishes the
+// widget and puts the saved ones back when the style is made anew or the theme is read again:
+// what was made of an older palette or font would come back. Whatever replaces the widget's
+// palette, font or style has them made again from the application's of the moment.
+class ReplacedAppearance final : public QObject {
+public:
+    ReplacedAppearance(QWidget* widget, std::function<void()> apply)
+        : QObject(widget), apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (!applying_ && (type == QEvent::PaletteChange || type == QEvent::FontChange ||
+                           type == QEvent::StyleChange)) {
+            applying_ = true;
+            apply_();
+            applying_ = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> apply_;
+    bool applying_ = false;
+};
+
 }  // namespace
 
 namespace lx {
@@ -85,6 +117,7 @@ void setTextColor(QWidget* widget, const QColor& color) {
 
 void followAppearance(QWidget* widget, std::function<void()> apply) {
     apply();
+    new ReplacedAppearance(widget, apply);
     AppearanceChanges::shared().follow(widget, std::move(apply));
 }
 
@@ -113,6 +146,13 @@ int defaultPadding(const QWidget* widget) {
     return widget->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, widget);
 }
 
+double sheetFontScale(const QWidget& widget) {
+    const QFont font = QApplication::font(&widget);
+    const double pixels = font.pointSizeF() > 0 ? font.pointSizeF() * widget.logicalDpiY() / 72.0
+                                                : static_cast<double>(font.pixelSize());
+    return std::max(1.0, pixels / kSheetFontPixels);
+}
+
 QWidget* makePaneHeader(const QString& title, QWidget* action) {
     auto* header = new QWidget;
     auto* layout = new QHBoxLayout(header);
@@ -125,6 +165,7 @@ QWidget* makePaneHeader(const QString& title, QWidget* action) {
     });
     layout->addWidget(heading);
     layout->addStretch(1);
+    lx::showFocusRing(action, [] { return LxColor::secondarySystemBackground(); });
     // The band is as high with the action hidden as with it shown.
     QSizePolicy policy = action->sizePolicy();
     policy.setRetainSizeWhenHidden(true);

@@ -21,10 +21,12 @@ QLabel* verbatimLabel(const QString& text, QWidget* parent = nullptr);
 void setTextColor(QWidget* widget, const QColor& color);
 
 // Runs `apply` now, and again whenever the application's palette or font changes while
-// `widget` lives (the desktop's theme or font setting changed while running), so that what a
-// view makes of the palette and the font of the moment is made anew, as a view built under
-// the new ones makes it. `apply` reads them from the application, never from a widget, whose
-// own may not follow yet. Main thread only.
+// `widget` lives (the desktop's theme or font setting changed while running) and whenever
+// something else replaces `widget`'s own palette, font or style (a style sheet's style puts
+// back what it saved when the theme is read again), so that what a view makes of the palette
+// and the font of the moment is made anew, as a view built under the new ones makes it.
+// `apply` reads them from the application, never from a widget, whose own may not follow yet.
+// Main thread only.
 //
 // Example:
 //   lx::followAppearance(hint, [hint] { hint->setFont(lx::footnoteFont()); });
@@ -44,12 +46,19 @@ QFont footnoteFont();
 // The style's usual margin around a view's content, for paddings left to the toolkit.
 int defaultPadding(const QWidget* widget);
 
+// How much larger the application's font of the moment is, drawn on `widget`'s screen, than the
+// body text the sheets' fixed sizes were made for (11 points at 96 dots per inch); 1 for that
+// font and smaller ones. A desktop that sets 150 % as its fonts' resolution enlarges text as a
+// larger point size does.
+double sheetFontScale(const QWidget& widget);
+
 // The corner radius of the main window's panes.
 inline constexpr qreal kPaneCornerRadius = 8;
 
 // A pane's header band: `title` as a heading in LxColor::systemTeal() at the leading edge and
-// `action` at the trailing edge, 8 from the top and bottom and 12 from the sides. The band
-// keeps its height while `action` is hidden. The pane paints the band (paintPane).
+// `action` at the trailing edge, 8 from the top and bottom and 12 from the sides, with the
+// kit's focus ring (lx::showFocusRing). The band keeps its height while `action` is hidden.
+// The pane paints the band (paintPane).
 QWidget* makePaneHeader(const QString& title, QWidget* action);
 
 // What a sheet's text lies on: the window colour of the application's palette for `sheet`.

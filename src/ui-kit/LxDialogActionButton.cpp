@@ -8,14 +8,11 @@
 
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxContrast.h"
+#include "ui-kit/LxFocusRing.h"
 
 namespace {
 
 constexpr int padding = 6;
-constexpr int focusRingWidth = 2;
-// A ring is no text: 3:1 against what lies around it, as for any part of a control, and a
-// little more, for the pixels its antialiased edges share with the background.
-constexpr double focusRingContrast = 3.5;
 
 // Painted by hand: a style sheet or a QPushButton would bring the platform's own button look.
 class DialogButton final : public QAbstractButton {
@@ -31,6 +28,7 @@ public:
                 action();
             }
         });
+        lx::showFocusRing(this, [this] { return background(); });
     }
 
     QSize sizeHint() const override {
@@ -43,27 +41,21 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const bool pressed = isDown();
-        const QColor background =
-            pressed ? LxColor::systemBackground() : LxColor::secondarySystemBackground();
-        painter.fillRect(rect(), background);
-        QColor textColor = pressed ? LxColor::link() : style_.textColor();
+        painter.fillRect(rect(), background());
+        QColor textColor = isDown() ? LxColor::link() : style_.textColor();
         if (!isEnabled()) {
             textColor.setAlphaF(textColor.alphaF() * 0.5F);
         }
-        painter.setPen(lx::readableTextColor(textColor, background));
+        painter.setPen(lx::readableTextColor(textColor, background()));
         painter.drawText(rect().adjusted(padding, padding, -padding, -padding),
                          Qt::AlignCenter | Qt::TextSingleLine, text());
-        if (hasFocus()) {
-            QPen ring(
-                lx::readableTextColor(LxColor::focusIndicator(), background, focusRingContrast),
-                focusRingWidth);
-            painter.setPen(ring);
-            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
     }
 
 private:
+    QColor background() const {
+        return isDown() ? LxColor::systemBackground() : LxColor::secondarySystemBackground();
+    }
+
     LxDialogActionButtonStyle style_;
 };
 

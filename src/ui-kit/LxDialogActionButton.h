@@ -45,8 +45,9 @@ private:
 //
 // The button is drawn with a padding of 6 on every edge, its text in the style's colour on
 // LxColor::secondarySystemBackground(); while pressed, whatever the style, in LxColor::link()
-// on LxColor::systemBackground(). It widens to share its row. A button that is not enabled
-// ignores clicks and shows its text at half strength.
+// on LxColor::systemBackground(). It widens to share its row and shows the keyboard focus with
+// the kit's ring (lx::showFocusRing). A button that is not enabled ignores clicks and shows its
+// text at half strength.
 //
 // Example:
 //   const auto close = LxDialogActionButton::done("Close", dismiss);

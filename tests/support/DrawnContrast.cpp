@@ -176,6 +176,18 @@ QPalette darkDesktopPalette() {
                            .disabled = QColor(145, 145, 144)});
 }
 
+QPalette darkerDesktopPalette() {
+    return desktopPalette({.window = QColor(66, 66, 66),
+                           .windowText = QColor(255, 255, 255),
+                           .base = QColor(61, 61, 61),
+                           .alternateBase = QColor(71, 71, 71),
+                           .placeholder = QColor(255, 255, 255, 128),
+                           .button = QColor(71, 71, 71),
+                           .highlight = QColor(18, 96, 138),
+                           .link = QColor(80, 160, 230),
+                           .disabled = QColor(128, 128, 128)});
+}
+
 ScopedApplicationPalette::ScopedApplicationPalette(const QPalette& palette)
     : previous_(QApplication::palette()) {
     QApplication::setPalette(palette);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,18 @@ DrawnColours drawnColours(const QImage& picture, const QRect& rect);
 // grey window around white fields, the dark one as GTK's Adwaita-dark gives it.
 QPalette lightDesktopPalette();
 QPalette darkDesktopPalette();
+// A dark palette whose highlight is a deep blue barely lighter than its greys, as the
+// "darker" scheme of qt6ct gives it.
+QPalette darkerDesktopPalette();
 
 // Each desktop palette by name, for tests that check a view in both.
 struct Appearance {
     const char* name;
     QPalette (*palette)();
 };
+inline void PrintTo(const Appearance& appearance, std::ostream* out) {
+    *out << appearance.name;
+}
 inline const Appearance kAppearances[] = {{"light", lightDesktopPalette},
                                           {"dark", darkDesktopPalette}};
 

@@ -12,13 +12,25 @@
 #include <QTimer>
 
 void useOffscreenScreen(const OffscreenScreen& screen) {
+    useOffscreenScreens({screen});
+}
+
+void useOffscreenScreens(const std::vector<OffscreenScreen>& screens) {
     const std::filesystem::path configuration =
         std::filesystem::path(std::getenv("TMPDIR")) / "screens.json";
-    std::ofstream(configuration) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )"
-                                 << screen.width << R"(, "height": )" << screen.height
-                                 << R"(, "dpr": )" << screen.devicePixelRatio
-                                 << R"(, "logicalDpi": )" << screen.logicalDpi
-                                 << R"(, "logicalBaseDpi": 96}]})";
+    std::ofstream file(configuration);
+    file << R"({"screens": [)";
+    int x = 0;
+    for (std::size_t index = 0; index < screens.size(); ++index) {
+        const OffscreenScreen& screen = screens[index];
+        file << (index == 0 ? "" : ", ") << R"({"name": "screen)" << index << R"(", "x": )" << x
+             << R"(, "y": 0, "width": )" << screen.width << R"(, "height": )" << screen.height
+             << R"(, "dpr": )" << screen.devicePixelRatio << R"(, "logicalDpi": )"
+             << screen.logicalDpi << R"(, "logicalBaseDpi": 96})";
+        x += screen.width;
+    }
+    file << "]}";
+    file.close();
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration.string()).c_str(), 1);
 }
 

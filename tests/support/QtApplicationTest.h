@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "support/DispatchTest.h"
 
@@ -17,6 +18,8 @@ struct OffscreenScreen {
 // Has the offscreen platform, when the application starts after this call, show `screen` as
 // its only screen. The configuration is written to the test's sandbox.
 void useOffscreenScreen(const OffscreenScreen& screen);
+// The same with several screens side by side, left to right, the first one primary.
+void useOffscreenScreens(const std::vector<OffscreenScreen>& screens);
 
 // Makes the process's one QApplication (on the offscreen platform under CTest) if there is none
 // yet; it lives until the process ends. Tests that must queue work before it exists call it

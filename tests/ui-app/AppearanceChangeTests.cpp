@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,9 +19,14 @@
 namespace {
 
 // A desktop whose palette or font changes while the application runs (a theme or a font
-// setting changed): the views then look as those of a window started under the new ones.
-class AppearanceChangeTest : public MainWindowTest {
+// setting changed): the views then look as those of a window started under the new ones; on
+// screens at 100, 150 and 200 %.
+class AppearanceChangeTest : public MainWindowTest, public testing::WithParamInterface<double> {
 protected:
+    OffscreenScreen screen() const override {
+        return {.width = 2560, .height = 1600, .devicePixelRatio = GetParam()};
+    }
+
     void TearDown() override {
         MainWindowTest::TearDown();
         font_.reset();
@@ -82,6 +89,7 @@ protected:
 
         sheet()->reject();
         processEvents();
+        startUnderTheSettingsOfNow();
         delegate_->setupMainWindow();
         engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
             .currency = "USD instead of EUR",
@@ -100,15 +108,26 @@ protected:
                 }
             }
             EXPECT_EQ(differing, 0);
-            keepPicture(changed[view], name + "-" + views[view]);
+            keepPicture(changed[view], name + "-" +
+                                           std::to_string(static_cast<int>(GetParam() * 100)) +
+                                           "-" + views[view]);
         }
+    }
+
+    // An application starting under a theme is given the theme's palette as its own, which
+    // leaves no palette for a kind of widget from before (Qt drops them when the application's
+    // palette is set).
+    static void startUnderTheSettingsOfNow() {
+        const QPalette settings = QApplication::palette();
+        QApplication::setPalette(QPalette());
+        QApplication::setPalette(settings);
     }
 
     std::optional<ScopedApplicationPalette> palette_;
     std::optional<ScopedApplicationFont> font_;
 };
 
-TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
+TEST_P(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
     for (const auto& [from, to] : {std::pair{kAppearances[0], kAppearances[1]},
                                    std::pair{kAppearances[1], kAppearances[0]}}) {
         SCOPED_TRACE(std::string(from.name) + " to " + to.name);
@@ -119,8 +138,72 @@ TEST_F(AppearanceChangeTest, APaletteChangedWhileRunningLooksAsAStartInIt) {
     }
 }
 
-TEST_F(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
+TEST_P(AppearanceChangeTest, AFontChangedWhileRunningLooksAsAStartInIt) {
     expectLooksAsAStartAfter([&] { font_.emplace(14); }, "font-changed-to-14pt");
 }
+
+// A desktop theme reading its settings again while the application runs (its settings file
+// rewritten): it sets the font and the palette again, makes the style anew, sets the style
+// sheet again and tells every widget that the theme changed.
+void reloadTheme(const QPalette& palette, double pointSize) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+    QApplication::setStyle(QStyleFactory::create(QApplication::style()->name()));
+    // A new style takes the theme's palettes for the kinds of widget that it has one for; a
+    // theme with one palette gives it for each of them.
+    for (const char* kind :
+         {"QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+          "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit",
+          "QTextControl", "QLineEdit"}) {
+        QApplication::setPalette(palette, kind);
+    }
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(qApp->styleSheet());
+    QGuiApplication::setFont(font);
+    QGuiApplication::setPalette(palette);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent themeChange(QEvent::ThemeChange);
+        QApplication::sendEvent(widget, &themeChange);
+    }
+}
+
+// With and without a style sheet of the theme's (a desktop theme may bring one; Qt's style
+// sheets keep a palette and a font of each widget and put them back when the style is made
+// anew): light and dark read again unchanged, one turned into the other, and a larger font.
+TEST_P(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
+    struct Case {
+        const char* name;
+        const Appearance& from;
+        const Appearance& to;
+        double pointSize;
+    };
+    const Case cases[] = {
+        {"unchanged-light", kAppearances[0], kAppearances[0], 9},
+        {"unchanged-dark", kAppearances[1], kAppearances[1], 9},
+        {"light-to-dark", kAppearances[0], kAppearances[1], 9},
+        {"dark-to-light", kAppearances[1], kAppearances[0], 9},
+        {"9-to-14pt", kAppearances[0], kAppearances[0], 14},
+    };
+    for (const char* styleSheet : {"", "QToolTip { padding: 2px; }"}) {
+        qApp->setStyleSheet(QString::fromLatin1(styleSheet));
+        for (const Case& row : cases) {
+            const std::string name =
+                std::string(row.name) + (*styleSheet != '\0' ? "-style-sheet" : "");
+            SCOPED_TRACE(name);
+            usePalette(row.from.palette());
+            font_.emplace(9);
+            delegate_->setupMainWindow();
+            expectLooksAsAStartAfter([&] { reloadTheme(row.to.palette(), row.pointSize); },
+                                     "theme-read-again-" + name);
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AppearanceChangeTest, testing::Values(1.0, 1.5, 2.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param * 100));
+                         });
 
 }  // namespace

@@ -32,17 +32,17 @@ std::string focusedName() {
     return focused() != nullptr ? focused()->objectName().toStdString() : "nothing";
 }
 
-// Tab goes through the window in the order it is drawn, left pane before right, top to bottom;
-// of the layout options, the chosen one is the stop, as in every group of radio buttons.
+// Tab goes through the window in the order it is drawn, left pane before right, top to bottom,
+// from the first control drawn on: "Clear" comes first also when it appeared after the window
+// opened. Of the layout options, the chosen one is the stop, as in every group of radio buttons.
 TEST_F(KeyboardTest, TabFollowsTheDrawnOrderAndStopsAtTheChosenLayout) {
     accept("a");
     ASSERT_EQ(engine_->output()->sourceProjectLayoutOption(),
               CombineOutput::SourceProjectLayoutOption::group);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    mainView().findChild<QWidget*>("sourcesClearButton")->setFocus(Qt::TabFocusReason);
-    std::vector<std::string> stops{focusedName()};
-    for (int press = 0; press < 6; ++press) {
-        QTest::keyClick(focused(), Qt::Key_Tab);
+    std::vector<std::string> stops;
+    for (int press = 0; press < 7; ++press) {
+        QTest::keyClick(focused() != nullptr ? focused() : &window(), Qt::Key_Tab);
         stops.push_back(focusedName());
     }
     EXPECT_EQ(stops,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QDialog>
 #include <QLabel>
@@ -21,9 +22,11 @@ class MainWindowTest : public CombineViewTest {
 protected:
     // The screen the window starts on.
     virtual OffscreenScreen screen() const { return {}; }
+    // The desktop's screens, left to right: the window starts on the first.
+    virtual std::vector<OffscreenScreen> screens() const { return {screen()}; }
 
     void SetUp() override {
-        useOffscreenScreen(screen());
+        useOffscreenScreens(screens());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((test_files::sandbox() / "config").string()));
         CombineViewTest::SetUp();

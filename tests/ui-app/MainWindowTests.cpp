@@ -337,7 +337,9 @@ TEST_F(MainWindowTest, FromTheDropToTheSavedPackage) {
     ASSERT_TRUE(processEventsUntil([&] { return savePanel_.requests.size() == 1; }));
     EXPECT_EQ(savePanel_.requests.front().window, &window());
     EXPECT_EQ(savePanel_.requests.front().options,
-              (platform::qt::SavePanelOptions{{"orb"}, false, "Merged", std::nullopt}));
+              (platform::qt::SavePanelOptions{.allowedFileTypes = {"orb"},
+                                              .allowsOtherFileTypes = false,
+                                              .nameFieldStringValue = "Merged"}));
     const fs::path destination = sandbox() / "out" / "result.orb";
     fs::create_directories(destination.parent_path());
     savePanel_.requests.front().completion(destination);

@@ -99,7 +99,9 @@ TEST_F(OutputProfileViewTest, ThePanelOffersTheProfileNameOrProjectAndOnlyOrbFil
         ASSERT_NE(request, nullptr);
         EXPECT_EQ(request->window, window_.get());
         EXPECT_EQ(request->options,
-                  (platform::qt::SavePanelOptions{{"orb"}, false, row.offered, std::nullopt}));
+                  (platform::qt::SavePanelOptions{.allowedFileTypes = {"orb"},
+                                                  .allowsOtherFileTypes = false,
+                                                  .nameFieldStringValue = row.offered}));
         EXPECT_EQ(log_.entries, (std::vector<std::string>{"present Combining ...", "dismiss"}));
         request->completion(std::nullopt);
     }

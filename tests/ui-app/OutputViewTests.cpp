@@ -1,16 +1,22 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/manager/AppEvents.h"
+#include "support/DrawnContrast.h"
 #include "support/QtApplicationTest.h"
 #include "ui-app/AppTestSupport.h"
 #include "ui-app/LineLimitedLabel.h"
+#include "ui-app/MainWindowTest.h"
+#include "ui-app/OutputProfileView.h"
 #include "ui-app/OutputView.h"
 #include "ui-app/ViewTestSupport.h"
 
@@ -178,5 +184,54 @@ TEST_F(OutputViewTest, ALongPathWrapsInsideTheFixedSize) {
     EXPECT_EQ(lines.join(""), QString::fromStdString(longPath)) << "wrapped, never cut";
     renderAndKeep(view, "result-sheet");
 }
+
+// The result sheet over the window at a desktop font larger than the default, with a saved path
+// of 170 characters.
+class LargeFontResultSheetTest : public MainWindowTest, public testing::WithParamInterface<int> {
+protected:
+    OffscreenScreen screen() const override { return {.width = 1280, .height = 800}; }
+
+    void beforeLaunch() override { font_.emplace(GetParam()); }
+
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        font_.reset();
+    }
+
+    std::optional<ScopedApplicationFont> font_;
+};
+
+// The sheet grows with its text, within the screen: the whole path shows, and its text ends
+// above the buttons.
+TEST_P(LargeFontResultSheetTest, TheSheetGrowsUntilTheWholePathShowsAboveTheButtons) {
+    const std::string longPath = "/home/anna/" + std::string(30, 'x') + "/" +
+                                 std::string(110, 'y') + "/Combined Project 2026.orb";
+    ASSERT_GE(longPath.size(), 170u);
+    accept("a");
+    mainView().outputPane()->savedOrbFile()->change(longPath);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    processEvents();
+    QDialog& result = *sheet();
+
+    EXPECT_TRUE(window().screen()->availableGeometry().contains(result.frameGeometry()));
+    const auto* path = result.findChild<LineLimitedLabel*>("savedFilePath");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->shownLines().join(""), QString::fromStdString(longPath)) << "cut";
+    const QRect text(path->mapTo(&result, QPoint(0, 0)),
+                     QSize(path->width(), path->heightForWidth(path->width())));
+    EXPECT_GE(path->height(), path->heightForWidth(path->width())) << "the label is cut";
+    for (const char* name : {"revealInFinderButton", "openInOrbinButton", "resultCloseButton"}) {
+        const auto* button = result.findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const QRect buttonArea(button->mapTo(&result, QPoint(0, 0)), button->size());
+        EXPECT_LT(text.bottom(), buttonArea.top()) << name;
+    }
+    keepPicture(result.grab().toImage(), "result-sheet-" + std::to_string(GetParam()) + "pt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LargeFontResultSheetTest, testing::Values(12, 14),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "pt";
+                         });
 
 }  // namespace

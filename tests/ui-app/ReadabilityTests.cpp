@@ -1,21 +1,25 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "support/DrawnContrast.h"
+#include "ui-app/AppServices.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/OutputProfileView.h"
@@ -162,6 +166,143 @@ TEST_P(ReadableWindowTest, TheErrorDialogsButtonShowsItsFocus) {
     QWidget* card = close()->parentWidget()->parentWidget();
     expectFocusShows(*close(), *card);
 }
+
+// The window and its sheets in a light, a dark and a darker palette, on screens at 100, 150 and
+// 200 %: every control that takes the keyboard focus shows it, by a ring that stands out at 3:1
+// from what lies under it.
+using FocusLook = std::tuple<double, Appearance>;
+
+class FocusIndicationTest : public MainWindowTest, public testing::WithParamInterface<FocusLook> {
+protected:
+    static const Appearance& appearance() { return std::get<1>(GetParam()); }
+
+    OffscreenScreen screen() const override {
+        return {.width = 2560, .height = 1600, .devicePixelRatio = std::get<0>(GetParam())};
+    }
+
+    void beforeLaunch() override { palette_.emplace(appearance().palette()); }
+
+    platform::qt::SavePanel savePanel() override { return AppServices::fileDialogPanel(); }
+
+    std::string named(const std::string& view) const {
+        return view + "-" + std::to_string(static_cast<int>(std::get<0>(GetParam()) * 100)) + "-" +
+               appearance().name;
+    }
+
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        palette_.reset();
+    }
+
+    // Renders `view` with nothing focused and with `control` focused: at least as many pixels
+    // as go once around the control change, each to a colour 3:1 apart from the one before.
+    static void expectFocusRing(QWidget& control, QWidget& view) {
+        SCOPED_TRACE(control.objectName().toStdString());
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        processEvents();
+        const QImage unfocused = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        control.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(processEventsUntil([&] { return control.hasFocus(); }));
+        processEvents();
+        const QImage focused = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double scale = focused.devicePixelRatio();
+        const QRect around = inPicturePixels(
+            QRect(control.mapTo(&view, QPoint(0, 0)), control.size()).adjusted(-3, -3, 3, 3),
+            scale);
+        int standingOut = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (focused.rect().contains(x, y) &&
+                    wcagContrast(QColor(focused.pixel(x, y)), QColor(unfocused.pixel(x, y))) >=
+                        3.0) {
+                    ++standingOut;
+                }
+            }
+        }
+        EXPECT_GE(standingOut, 2 * (control.width() + control.height()) * scale)
+            << "no focus indication that stands out";
+    }
+
+    std::optional<ScopedApplicationPalette> palette_;
+};
+
+TEST_P(FocusIndicationTest, EveryControlOfTheWindowShowsItsFocus) {
+    accept("Roll-out", {.team = {{"Anna"}, {"Bert"}}});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    for (const char* name : {"sourcesClearButton", "sourceProjectList", "combineButton",
+                             "profileContent", "layoutOptionGroup", "projectNameEdit"}) {
+        auto* control = mainView().findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        expectFocusRing(*control, mainView());
+    }
+    keepPicture(picture(), named("focus"));
+
+    events_.failurePresentRequest()->sendOnMain("Failed to save!");
+    const auto close = [&] { return mainView().findChild<QWidget*>("errorCloseButton"); };
+    ASSERT_TRUE(processEventsUntil([&] { return close() != nullptr && close()->isVisible(); }));
+    processEvents();
+    expectFocusRing(*close(), *close()->parentWidget()->parentWidget());
+}
+
+TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
+    accept("a");
+    engine_->projectValidatingFailedEvent()->send(
+        CombineSource::ValidationResult{.currency = "USD instead of EUR"});
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet()));
+    for (const char* name : {"problemList", "problemsCloseButton"}) {
+        auto* control = sheet()->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        expectFocusRing(*control, *sheet());
+    }
+    sheet()->reject();
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
+
+    mainView().outputPane()->savedOrbFile()->change(std::string("/home/anna/Plans/Plan.orb"));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet()));
+    for (const char* name : {"revealInFinderButton", "openInOrbinButton", "resultCloseButton"}) {
+        auto* control = sheet()->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        expectFocusRing(*control, *sheet());
+    }
+    keepPicture(sheet()->grab().toImage(), named("focus-result-sheet"));
+}
+
+TEST_P(FocusIndicationTest, EveryControlOfTheSavePanelShowsItsFocus) {
+    accept("a");
+    waitUntilNoOverlay();
+    QTest::mouseClick(mainView().findChild<QPushButton*>("combineButton"), Qt::LeftButton);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        panel = window().findChild<QFileDialog*>();
+        return panel != nullptr && panel->isVisible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    int controls = 0;
+    for (QWidget* control : panel->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            control->isVisibleTo(panel) && control->isEnabled()) {
+            ++controls;
+            expectFocusRing(*control, *panel);
+        }
+    }
+    EXPECT_GT(controls, 3);
+    keepPicture(panel->grab().toImage(), named("focus-save-panel"));
+    panel->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScalesAndPalettes, FocusIndicationTest,
+    testing::Combine(testing::Values(1.0, 1.5, 2.0),
+                     testing::Values(kAppearances[0], kAppearances[1],
+                                     Appearance{"darker", darkerDesktopPalette})),
+    [](const testing::TestParamInfo<FocusLook>& info) {
+        return std::to_string(static_cast<int>(std::get<0>(info.param) * 100)) + "_" +
+               std::get<1>(info.param).name;
+    });
 
 // The characters of `text` that no installed font has a glyph for: Qt falls back from `font`
 // through every font the system offers, and draws an empty box (glyph 0) only when none has one.

@@ -213,7 +213,8 @@ TEST_F(LxDialogTest, APressedButtonShowsTheSystemBackgroundUntilReleased) {
     makeHost();
     state_->change("x");
     QAbstractButton* button = buttons().at(0);
-    const QPoint background = button->mapTo(host_, QPoint(button->width() / 2, 2));
+    // Between the focus ring along the button's edge and its text.
+    const QPoint background = button->mapTo(host_, QPoint(button->width() / 2, 4));
     EXPECT_EQ(pixel(background.x(), background.y()).rgb(),
               LxColor::secondarySystemBackground().rgb());
 

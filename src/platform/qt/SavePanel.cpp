@@ -10,6 +10,7 @@
 
 #include "platform/foundation/StandardFolders.h"
 #include "platform/qt/Sheet.h"
+#include "platform/qt/WindowFramePlacement.h"
 
 namespace platform::qt {
 
@@ -69,21 +70,27 @@ private:
 
 }  // namespace
 
-SavePanel fileDialogSavePanel() {
-    return [](QWidget* window, const SavePanelOptions& options, SavePanelCompletion completion) {
+SavePanel fileDialogSavePanel(std::function<void(QWidget& dialog)> finish) {
+    return [finish = std::move(finish)](QWidget* window, const SavePanelOptions& options,
+                                        SavePanelCompletion completion) {
         auto* dialog = new SaveFileDialog(window, options);
         passOnWindowShortcuts(*window, dialog);
-        QObject::connect(dialog, &QDialog::finished, dialog,
-                         [dialog, completion = std::move(completion)](int result) {
-                             const QStringList chosen = dialog->selectedFiles();
-                             if (result != QDialog::Accepted || chosen.isEmpty()) {
-                                 completion(std::nullopt);
-                                 return;
-                             }
-                             completion(std::filesystem::path(
-                                 QFile::encodeName(chosen.front()).toStdString()));
-                         });
+        if (finish) {
+            finish(*dialog);
+        }
+        QObject::connect(
+            dialog, &QDialog::finished, dialog,
+            [dialog, completion = std::move(completion)](int result) {
+                const QStringList chosen = dialog->selectedFiles();
+                if (result != QDialog::Accepted || chosen.isEmpty()) {
+                    completion(std::nullopt);
+                    return;
+                }
+                completion(std::filesystem::path(QFile::encodeName(chosen.front()).toStdString()));
+            });
         dialog->open();
+        // Qt's dialog takes a size of its own, which a small screen may not hold.
+        keepFrameOnScreen(dialog);
     };
 }
 

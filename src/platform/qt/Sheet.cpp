@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/qt/WindowFramePlacement.h"
 #include "platform/reactive/AnyCancellable.h"
 
 namespace platform::qt {
@@ -75,6 +76,7 @@ private:
         dialog->open();
         // Content that builds itself when shown (a lazy view) has its size only now.
         dialog->adjustSize();
+        keepFrameOnScreen(dialog);
     }
 
     // A window manager activates the window that was clicked, modal sheet or not.

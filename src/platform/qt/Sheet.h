@@ -18,10 +18,10 @@ using Dismiss = std::function<void()>;
 using SheetContent = std::function<QWidget*(const Dismiss& dismiss)>;
 
 // Shows a window-modal dialog over `host`'s window whenever `isPresented` turns true, with
-// content made by `content` at that moment, and closes it when the flag turns false. Closing
-// it in any other way (`dismiss`, Escape, the window's close button) writes false through the
-// binding. While the sheet is up, true written again leaves it as it is. The tie ends with the
-// host, which closes a sheet still up. Main thread only.
+// content made by `content` at that moment, its whole frame in the free area of its screen, and
+// closes it when the flag turns false. Closing it in any other way (`dismiss`, Escape, the window's
+// close button) writes false through the binding. While the sheet is up, true written again leaves
+// it as it is. The tie ends with the host, which closes a sheet still up. Main thread only.
 //
 // While it is up the sheet keeps the keyboard: the window under it, activated (clicked), hands
 // the activation back to the sheet. Return and Enter press the sheet's focused button, or its

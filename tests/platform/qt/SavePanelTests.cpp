@@ -18,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::qt::SavePanelOptions;
 
-const SavePanelOptions kOrbOnly{{"orb"}, false, "Combined Project", std::nullopt};
+const SavePanelOptions kOrbOnly{.allowedFileTypes = {"orb"},
+                                .allowsOtherFileTypes = false,
+                                .nameFieldStringValue = "Combined Project"};
 
 TEST(SavePanel, ANameGetsTheAllowedExtensionUnlessItHasIt) {
     struct Case {

@@ -1,20 +1,35 @@
-#include "ui-app/WindowFramePlacement.h"
+#include "platform/qt/WindowFramePlacement.h"
 
 #include <algorithm>
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QObject>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+namespace platform::qt {
 
 namespace {
 
-// Watches the window's moves and resizes; remembers whether its frame was inside the screen's
-// free area after the last of them, so that a frame the user moved partly off stays there.
+// Watches the window's moves and resizes and its screen; remembers whether its frame was inside
+// the screen's free area after the last move or resize, so that a frame the user moved partly
+// off stays there.
 class FrameKeeper final : public QObject {
 public:
     explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) {
         window_->installEventFilter(this);
+        if (const QWindow* handle = window_->windowHandle()) {
+            connect(handle, &QWindow::screenChanged, this, [this] {
+                followScreen();
+                // Moved to another screen by the user, the window stays where it was put,
+                // unless it is larger than that screen's free area.
+                refit(false);
+            });
+        }
+        followScreen();
         fit();
     }
 
@@ -48,6 +63,38 @@ protected:
 private:
     const QScreen* screen() const { return window_->screen(); }
 
+    // The free area of the window's screen changes with its resolution, its scale and the
+    // desktop's panels.
+    void followScreen() {
+        disconnect(screenArea_);
+        if (const QScreen* shownOn = screen()) {
+            screenArea_ = connect(shownOn, &QScreen::availableGeometryChanged, this,
+                                  [this] { refit(wasInside_); });
+        }
+    }
+
+    // Sizes that are bounded by the room on the screen are asked again; the frame is placed
+    // once the layouts have taken them in, in a later turn.
+    void refit(bool keepInside) {
+        for (QWidget* widget : window_->findChildren<QWidget*>()) {
+            widget->updateGeometry();
+        }
+        window_->updateGeometry();
+        QTimer::singleShot(0, this, [this, keepInside] {
+            if (keepInside || !fitsOnScreen()) {
+                fit();
+            }
+        });
+    }
+
+    bool fitsOnScreen() const {
+        if (screen() == nullptr) {
+            return true;
+        }
+        const QSize available = screen()->availableGeometry().size();
+        return frame().width() <= available.width() && frame().height() <= available.height();
+    }
+
     QRect frame() const { return window_->geometry().marginsAdded(frameMarginsOf(*window_)); }
 
     bool isInside() const {
@@ -68,6 +115,7 @@ private:
     }
 
     QWidget* window_;
+    QMetaObject::Connection screenArea_;
     bool framed_ = false;
     bool wasInside_ = true;
 };
@@ -105,3 +153,14 @@ QMargins frameMarginsOf(const QWidget& window) {
 void keepFrameOnScreen(QWidget* window) {
     new FrameKeeper(window);
 }
+
+QSize roomOnScreen(const QWidget& widget) {
+    const QWidget& window = *widget.window();
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    return screen->availableGeometry().size().shrunkBy(frameMarginsOf(window));
+}
+
+}  // namespace platform::qt
