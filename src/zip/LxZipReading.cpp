@@ -181,8 +181,11 @@ struct Unpacking {
         std::string* copy = options.keeping ? options.keeping(place.path) : nullptr;
         // The declared size was held against the entry's limit on admission; the whole-entry
         // road inflates exactly that size and no more.
+        const LxZip::KeptBytesCondenser condenser = copy != nullptr && options.condensing
+                                                        ? options.condensing(place.path)
+                                                        : LxZip::KeptBytesCondenser();
         if (copy != nullptr && zip_internal::inflatesWhole(entry)) {
-            zip_internal::keepWholeEntry(archive, entry, *copy);
+            zip_internal::keepWholeEntry(archive, entry, *copy, condenser);
             return false;
         }
         openEntry(archive, entry, options.password);
@@ -191,7 +194,7 @@ struct Unpacking {
         const std::uint64_t limit = std::min(declared, entryLimits[index].value_or(declared));
         try {
             if (copy != nullptr) {
-                zip_internal::EntrySink sink(*copy, limit);
+                zip_internal::EntrySink sink(*copy, limit, condenser);
                 streamEntry(archive, open, entry, limit, sink);
                 return false;
             }

@@ -46,11 +46,6 @@ public:
     // blank picture compresses well and can do no harm.
     static constexpr std::uint64_t kMaximumImageInflation = 8;
     static constexpr std::uint64_t kImageSizeFreeOfInflationBound = std::uint64_t{1} << 20;
-    // The same rule for the document: real plans' documents deflate 2 to 30 times (a plan of
-    // repeated parts the most), a document of filler blanks a thousandfold. Documents up to
-    // kDocumentSizeFreeOfInflationBound are exempt: reading one takes little whatever it holds.
-    static constexpr std::uint64_t kMaximumDocumentInflation = 256;
-    static constexpr std::uint64_t kDocumentSizeFreeOfInflationBound = std::uint64_t{64} << 20;
 
     // The places of one project's working folder (ProjectWorkingFolder.h).
     class ProjectWorkingFolder;
@@ -62,11 +57,12 @@ public:
     // fresh folder under the temporary folder, which is removed again whatever happens.
     //
     // Every entry is bounded while it is unpacked: the document ("project.moc" at the top level,
-    // "./project.moc" too) by the document reader's limit and by kMaximumDocumentInflation, any
-    // other by kMaximumImageSize and by kMaximumImageInflation, and all others together by
-    // kMaximumImagesSize; a package beyond a bound, or one whose entries overlap, is refused and
-    // leaves nothing behind. An entry that declares more than its bound is refused before any
-    // entry is inflated.
+    // "./project.moc" too) by the document reader's limit, any other by kMaximumImageSize and by
+    // kMaximumImageInflation, and all others together by kMaximumImagesSize; a package beyond a
+    // bound, or one whose entries overlap, is refused and leaves nothing behind. An entry that
+    // declares more than its bound is refused before any entry is inflated. The blanks between
+    // the document's tokens are dropped as it is unpacked: however much padding a document
+    // holds, it costs what its tokens cost, and the working folder's copy holds them without it.
     //
     // Throws FileNotExist, InvalidFileFormat (not an archive, or one that cannot be unpacked
     // safely or within its bounds), InvalidFileContent (no "project.moc" at the top level),

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/foundation/AnyError.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/json/BlankDropping.h"
 #include "utility/LxUniqueIdentifier.h"
 #include "zip/LxZip.h"
 
@@ -44,16 +46,19 @@ std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
 
 // What each entry of a package may hold: the document what the reader would read, any other
 // entry (unpacked, if never copied out) what an image may be, all images together what the image
-// budget leaves; each no more than its kind may inflate. The document is told apart exactly as
-// it is kept, or one under a name the opener reads would get an image's bound.
+// budget leaves; an image no more than its kind may inflate. The document is told apart exactly
+// as it is kept, or one under a name the opener reads would get an image's bound.
+//
+// The document is held to no inflation bound: the blanks between its tokens are dropped as it
+// is unpacked, so what it costs follows what it holds, however much padding surrounds that,
+// and what the saving road writes (indented lines deflate far more than their content) always
+// opens again.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {
         using Manager = OrbinDocumentManager;
         if (entry.name == kDocumentEntry) {
-            return inflationBound(entry.storedSize, Manager::kMaximumDocumentInflation,
-                                  Manager::kDocumentSizeFreeOfInflationBound,
-                                  JsonProjectData::kMaximumFileSize);
+            return JsonProjectData::kMaximumFileSize;
         }
         const std::uint64_t limit =
             std::min(imagesLeft_, inflationBound(entry.storedSize, Manager::kMaximumImageInflation,
@@ -147,8 +152,15 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
     try {
         LxZip::unzipFile(file.url(), unzipFolder.url(),
                          {.entrySizeLimit = PackageEntryBounds(),
-                          .keeping = [&documentText](const std::string& name) {
-                              return name == kDocumentEntry ? &documentText.emplace() : nullptr;
+                          .keeping =
+                              [&documentText](const std::string& name) {
+                                  return name == kDocumentEntry ? &documentText.emplace() : nullptr;
+                              },
+                          .condensing = [](const std::string&) -> LxZip::KeptBytesCondenser {
+                              return [dropping = platform::json::BlankDropping()](
+                                         std::span<char> bytes) mutable {
+                                  return dropping.condense(bytes);
+                              };
                           }});
     } catch (...) {
         lx::log(platform::AnyError::current(),
