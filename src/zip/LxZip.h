@@ -81,9 +81,11 @@ public:
         // once the entry is whole and checked, holds its bytes, and no file is written for it
         // (an entry kept twice: the second).
         EntryKeeping keeping = {};
-        // Asked for each kept entry before its bytes: they are kept as its condenser leaves
-        // them, so the copy costs what is kept. The bound of entrySizeLimit, the size and the
-        // CRC hold the entry's bytes as they are in the archive.
+        // Asked for each kept entry that is streamed, before its bytes: they are kept as its
+        // condenser leaves them, so the copy costs what is kept. One inflated whole is kept as
+        // it is: its declared size, reserved at once, is bounded by its stored bytes already
+        // (kMostWholeInflation). The bound of entrySizeLimit, the size and the CRC hold the
+        // entry's bytes as they are in the archive.
         KeptEntryCondensing condensing = {};
     };
 
@@ -108,10 +110,10 @@ public:
     //
     // What a kept entry reserves is bounded by the bytes it is stored in or grows with the
     // bytes kept, never past its declared size: a deflated entry declaring at most
-    // kMostWholeInflation times its stored bytes is inflated whole into its declared size (and
-    // condensed there, what its condenser drops given back when that is most of it), any other
-    // grows its copy as its bytes are kept, so an entry that declares gigabytes and holds a few
-    // bytes, or keeps a few of them, costs a first step and no more.
+    // kMostWholeInflation times its stored bytes is inflated whole into its declared size, any
+    // other grows its copy as its bytes are kept (UnzipOptions::condensing), so an entry that
+    // declares gigabytes and holds a few bytes, or keeps a few of them, costs a first step and
+    // no more.
     //
     // Throws LxZipError::fileNotFound() when nothing is at `zipFilePath` (nothing is created; a
     // path holding a NUL byte is one), platform::FileSystemError when its size cannot be read,

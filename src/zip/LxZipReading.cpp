@@ -181,11 +181,8 @@ struct Unpacking {
         std::string* copy = options.keeping ? options.keeping(place.path) : nullptr;
         // The declared size was held against the entry's limit on admission; the whole-entry
         // road inflates exactly that size and no more.
-        const LxZip::KeptBytesCondenser condenser = copy != nullptr && options.condensing
-                                                        ? options.condensing(place.path)
-                                                        : LxZip::KeptBytesCondenser();
         if (copy != nullptr && zip_internal::inflatesWhole(entry)) {
-            zip_internal::keepWholeEntry(archive, entry, *copy, condenser);
+            zip_internal::keepWholeEntry(archive, entry, *copy);
             return false;
         }
         openEntry(archive, entry, options.password);
@@ -194,7 +191,9 @@ struct Unpacking {
         const std::uint64_t limit = std::min(declared, entryLimits[index].value_or(declared));
         try {
             if (copy != nullptr) {
-                zip_internal::EntrySink sink(*copy, limit, condenser);
+                zip_internal::EntrySink sink(*copy, limit,
+                                             options.condensing ? options.condensing(place.path)
+                                                                : LxZip::KeptBytesCondenser());
                 streamEntry(archive, open, entry, limit, sink);
                 return false;
             }

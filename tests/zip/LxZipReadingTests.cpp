@@ -583,9 +583,10 @@ LxZip::KeptBytesCondenser dropsEveryX() {
     };
 }
 
-// A kept entry is condensed as it arrives, on every road: stored, deflated and inflated whole,
-// deflated far more than that and streamed. The CRC, the declared size and the entry's bound
-// hold its bytes as they are; what it reserves follows the bytes kept.
+// A kept entry that is streamed, stored or deflated far more than kMostWholeInflation times, is
+// condensed as it arrives, and what it reserves follows the bytes kept; one inflated whole, in
+// room its stored bytes bound, is kept as it is. The CRC, the declared size and the entry's
+// bound hold its bytes as they are.
 TEST_F(LxZipReadingTest, AKeptEntryIsCondensedAsItArrives) {
     std::string lines;
     for (int line = 0; lines.size() < 300'000; ++line) {
@@ -609,10 +610,11 @@ TEST_F(LxZipReadingTest, AKeptEntryIsCondensedAsItArrives) {
         const char* name;
         CraftedEntry entry;
         std::string kept;
+        bool condensed;
     } roads[] = {
-        {"stored", {.name = "doc.txt", .data = lines}, keptLines},
-        {"inflated whole", deflated(lines), keptLines},
-        {"streamed", deflated(padded), "kepttoo"},
+        {"stored", {.name = "doc.txt", .data = lines}, keptLines, true},
+        {"inflated whole", deflated(lines), lines, false},
+        {"streamed", deflated(padded), "kepttoo", true},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
@@ -636,7 +638,8 @@ TEST_F(LxZipReadingTest, AKeptEntryIsCondensedAsItArrives) {
                       std::max<std::size_t>(std::size_t{33} << 20, 2 * lines.size()));
         }
         EXPECT_TRUE(copy == road.kept);
-        EXPECT_EQ(asked, std::vector<std::string>{"doc.txt"});
+        EXPECT_EQ(asked, road.condensed ? std::vector<std::string>{"doc.txt"}
+                                        : std::vector<std::string>{});
         EXPECT_EQ(contentOf(destination / "photo.jpg"), "jpeg");
 
         writeArchive(archive, {damaged});
@@ -646,7 +649,8 @@ TEST_F(LxZipReadingTest, AKeptEntryIsCondensedAsItArrives) {
         writeArchive(archive, {road.entry});
         LxZip::UnzipOptions bounded = options;
         bounded.entrySizeLimit = [&](const LxZip::EntryDeclaration&) {
-            return std::optional<std::uint64_t>(road.kept.size());
+            return std::optional<std::uint64_t>(
+                road.entry.uncompressedSize.value_or(road.entry.data.size()) - 1);
         };
         EXPECT_THROW(LxZip::unzipFile(archive, destination, bounded), LxZipError);
     }

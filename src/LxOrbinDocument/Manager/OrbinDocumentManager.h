@@ -60,9 +60,10 @@ public:
     // "./project.moc" too) by the document reader's limit, any other by kMaximumImageSize and by
     // kMaximumImageInflation, and all others together by kMaximumImagesSize; a package beyond a
     // bound, or one whose entries overlap, is refused and leaves nothing behind. An entry that
-    // declares more than its bound is refused before any entry is inflated. The blanks between
-    // the document's tokens are dropped as it is unpacked: however much padding a document
-    // holds, it costs what its tokens cost, and the working folder's copy holds them without it.
+    // declares more than its bound is refused before any entry is inflated. A document that
+    // deflates more than LxZip::kMostWholeInflation times (or is stored) has the blanks between
+    // its tokens dropped as it is unpacked: however much padding it holds, it costs what its
+    // tokens cost, and the working folder's copy holds them without the padding.
     //
     // Throws FileNotExist, InvalidFileFormat (not an archive, or one that cannot be unpacked
     // safely or within its bounds), InvalidFileContent (no "project.moc" at the top level),

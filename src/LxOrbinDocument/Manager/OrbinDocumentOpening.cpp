@@ -49,10 +49,11 @@ std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
 // budget leaves; an image no more than its kind may inflate. The document is told apart exactly
 // as it is kept, or one under a name the opener reads would get an image's bound.
 //
-// The document is held to no inflation bound: the blanks between its tokens are dropped as it
-// is unpacked, so what it costs follows what it holds, however much padding surrounds that,
-// and what the saving road writes (indented lines deflate far more than their content) always
-// opens again.
+// The document is held to no inflation bound, so what the saving road writes always opens
+// again (indented lines deflate far more than what they hold). What it costs still follows what
+// it holds, however much padding surrounds that: one that deflates less than
+// LxZip::kMostWholeInflation times is inflated into room bounded by its stored bytes, and one
+// that deflates more has the blanks between its tokens dropped as it is streamed.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {

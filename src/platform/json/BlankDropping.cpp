@@ -1,7 +1,5 @@
 #include "platform/json/BlankDropping.h"
 
-#include <cstring>
-
 namespace platform::json {
 namespace {
 
@@ -37,32 +35,19 @@ std::size_t BlankDropping::condense(std::span<char> run) {
     bool spaceInThisRun = false;
     while (at < size) {
         if (inString_) {
-            if (escaping_) {
-                escaping_ = false;
-                data[kept++] = data[at++];
-                continue;
+            // A document's strings are short: their bytes are copied in a loop of their own.
+            while (at < size) {
+                const char byte = data[at++];
+                data[kept++] = byte;
+                if (escaping_) {
+                    escaping_ = false;
+                } else if (byte == '\\') {
+                    escaping_ = true;
+                } else if (byte == '"') {
+                    inString_ = false;
+                    break;
+                }
             }
-            // A string's bytes are most of a document; they are found by memchr, not byte by byte.
-            const char* const rest = data + at;
-            const std::size_t restSize = size - at;
-            const void* quote = std::memchr(rest, '"', restSize);
-            const std::size_t quoteAt =
-                quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - rest) : restSize;
-            const void* backslash = std::memchr(rest, '\\', quoteAt);
-            std::size_t end = quoteAt;
-            if (backslash) {
-                end = static_cast<std::size_t>(static_cast<const char*>(backslash) - rest);
-                escaping_ = true;
-            } else if (quote) {
-                inString_ = false;
-            }
-            // The quote or backslash found is kept with the bytes before it.
-            const std::size_t length = end < restSize ? end + 1 : end;
-            if (kept != at) {
-                std::memmove(data + kept, rest, length);
-            }
-            kept += length;
-            at += length;
             continue;
         }
         const char byte = data[at++];
@@ -73,6 +58,9 @@ std::size_t BlankDropping::condense(std::span<char> run) {
                 data[kept++] = ' ';
                 spaceKept_ = true;
                 spaceInThisRun = true;
+            }
+            while (at < size && isBlank(data[at])) {
+                ++at;
             }
             continue;
         }

@@ -28,8 +28,7 @@ bool inflatesWhole(const ArchiveEntry& entry) {
            entry.info.uncompressed_size / LxZip::kMostWholeInflation <= entry.info.compressed_size;
 }
 
-void keepWholeEntry(unzFile archive, const ArchiveEntry& entry, std::string& copy,
-                    const LxZip::KeptBytesCondenser& condenser) {
+void keepWholeEntry(unzFile archive, const ArchiveEntry& entry, std::string& copy) {
     copy.clear();
     OpenEntry open(archive);
     if (unzOpenCurrentFile2(archive, nullptr, nullptr, 1) != UNZ_OK) {
@@ -65,13 +64,6 @@ void keepWholeEntry(unzFile archive, const ArchiveEntry& entry, std::string& cop
         inflated != kept.size() ||
         libdeflate_crc32(0, kept.data(), kept.size()) != entry.info.crc) {
         failUnzip();
-    }
-    if (condenser) {
-        kept.resize(condenser(kept));
-        // What was dropped is given back unless it is little: the copy costs what it keeps.
-        if (kept.size() < kept.capacity() / 2) {
-            kept.shrink_to_fit();
-        }
     }
     copy = std::move(kept);
 }

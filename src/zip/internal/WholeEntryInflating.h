@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "zip/LxZip.h"
 #include "zip/internal/ArchiveEntries.h"
 
 // A kept entry inflated whole with libdeflate, from its compressed bytes read in one piece,
@@ -17,9 +16,8 @@ namespace zip_internal {
 bool inflatesWhole(const ArchiveEntry& entry);
 
 // Inflates the current entry of `archive` whole into `copy`, which is emptied first and holds
-// the bytes only once they come to exactly the declared size and match the CRC, as `condenser`
-// leaves them when there is one; fails (failUnzip) otherwise.
-void keepWholeEntry(unzFile archive, const ArchiveEntry& entry, std::string& copy,
-                    const LxZip::KeptBytesCondenser& condenser);
+// the bytes only once they come to exactly the declared size and match the CRC; fails
+// (failUnzip) otherwise.
+void keepWholeEntry(unzFile archive, const ArchiveEntry& entry, std::string& copy);
 
 }  // namespace zip_internal

@@ -573,18 +573,22 @@ TEST(PackageOpeningTest, RunningOutOfMemoryIsToldAsSuchAndLeavesNothing) {
 }
 
 // A document larger than a photo may be gets the document's bound under either of its names,
-// however much it deflates: one that deflates as real plans do, and one whose text is blanks.
-// The working folder gets it without the blanks between its tokens.
+// however much it deflates: one that deflates as real plans do, and one whose text is blanks
+// and deflates a thousandfold, which the working folder gets without the blanks between its
+// tokens.
 TEST(PackageOpeningTest, ADocumentLargerThanAPhotoOpensUnderEitherName) {
     const std::size_t size = OrbinDocumentManager::kMaximumImageSize + 1;
     const std::string plan = paddedDocument(size, 64);
     const std::string blanks = paddedDocument(size);
+    const std::string start = R"({"Uid": "LARGE", "Note": ")";
+    const std::string condensedBlanks = R"({"Uid":"LARGE","Note":")" + blanks.substr(start.size());
     const struct {
         const char* entry;
         const char* folder;
         const std::string& document;
-    } cases[] = {{"project.moc", "bare", plan}, {"./project.moc", "dotted", blanks}};
-    const std::string start = R"({"Uid": "LARGE", "Note": ")";
+        const std::string& copied;
+    } cases[] = {{"project.moc", "bare", plan, plan},
+                 {"./project.moc", "dotted", blanks, condensedBlanks}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const LxFile package = craftedPackage("large.orb", {deflatedEntry(c.entry, c.document)});
@@ -593,8 +597,7 @@ TEST(PackageOpeningTest, ADocumentLargerThanAPhotoOpensUnderEitherName) {
         const std::shared_ptr<OrbProject> project = documents.load(package, working);
         EXPECT_EQ(project->uniqueId(), "LARGE");
         EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"});
-        EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) ==
-                    R"({"Uid":"LARGE","Note":")" + c.document.substr(start.size()));
+        EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == c.copied);
         EXPECT_EQ(loggedMessages(log), std::vector<std::string>{});
         EXPECT_EQ(temporaryLeftovers(), std::vector<std::string>{});
     }

@@ -55,12 +55,7 @@ TEST(PackageRoundTripTest, TheRichPackageComesBackTheSame) {
     const std::optional<std::string> text = documents.jsonString(*opened, true);
     ASSERT_TRUE(text);
     EXPECT_EQ(documents.jsonString(*reopened, true), text);
-    // The working folder holds the same document, without the blanks between its tokens.
-    const std::optional<JsonProjectData> copied =
-        JsonProjectData::fromText(bytesIn(second, "project.moc"));
-    ASSERT_TRUE(copied);
-    EXPECT_EQ(copied->jsonString(), text);
-    EXPECT_LT(bytesIn(second, "project.moc").size(), text->size());
+    EXPECT_EQ(bytesIn(second, "project.moc"), *text);
     for (const char* image : {"Photo/PA.jpg", "Photo/PB.jpg", "TILE.jpg", "BAN.jpg"}) {
         SCOPED_TRACE(image);
         EXPECT_EQ(bytesIn(second, image), bytesIn(first, image));
