@@ -50,10 +50,11 @@ std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
 // as it is kept, or one under a name the opener reads would get an image's bound.
 //
 // The document is held to no inflation bound, so what the saving road writes always opens
-// again (indented lines deflate far more than what they hold). What it costs still follows what
-// it holds, however much padding surrounds that: one that deflates less than
-// LxZip::kMostWholeInflation times is inflated into room bounded by its stored bytes, and one
-// that deflates more has the blanks between its tokens dropped as it is streamed.
+// again (indented lines deflate far more than what they hold). What it costs stays bounded all
+// the same, however much padding it holds: one that deflates less than
+// LxZip::kMostWholeInflation times is inflated into room its stored bytes bound, and one that
+// deflates more has the blanks between its tokens dropped as it is streamed, so that its copy
+// grows with its tokens alone.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {
