@@ -12,7 +12,7 @@ std::string location(const platform::json::CodingPath& path) {
         if (!joined.empty()) {
             joined += '.';
         }
-        joined += key.stringValue();
+        joined += platform::json::excerpt(key.stringValue());
     }
     return joined;
 }

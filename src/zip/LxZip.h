@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ public:
     // reads anyway is then neither written only to be read back, nor written before the caller
     // can go on: it writes the bytes itself, where and when it needs them.
     using EntryKeeping = std::function<std::string*(const std::string& name)>;
+    // Condenses the bytes of a kept entry as they arrive: given the entry's next bytes, in order,
+    // moves those to keep to the front and answers how many.
+    using KeptBytesCondenser = std::function<std::size_t(std::span<char> bytes)>;
+    // The condenser for the kept entry of this path (as unpacked), fresh for each entry; none
+    // keeps its bytes as they are.
+    using KeptEntryCondensing = std::function<KeptBytesCondenser(const std::string& name)>;
 
     // How unzipFile() unpacks, each part optional.
     //
@@ -77,6 +84,12 @@ public:
         // once the entry is whole and checked, holds its bytes, and no file is written for it
         // (an entry kept twice: the second).
         EntryKeeping keeping = {};
+        // Asked for each kept entry that is streamed, before its bytes: they are kept as its
+        // condenser leaves them, so the copy costs what is kept. One inflated whole is kept as
+        // it is: its declared size, reserved at once, is bounded by its stored bytes already
+        // (kMostWholeInflation). The bound of entrySizeLimit, the size and the CRC hold the
+        // entry's bytes as they are in the archive.
+        KeptEntryCondensing condensing = {};
     };
 
     // A package is one JSON document and its JPEG images; even a project of 100,000 tasks with
@@ -104,10 +117,11 @@ public:
     // parts dropped ("./docs//a.txt" gives "docs/a.txt"), ill-formed UTF-8 as U+FFFD.
     //
     // What a kept entry reserves is bounded by the bytes it is stored in or grows with the
-    // bytes that arrive, never past its declared size: a deflated entry declaring at most
+    // bytes kept, never past its declared size: a deflated entry declaring at most
     // kMostWholeInflation times its stored bytes is inflated whole into its declared size, any
-    // other grows its copy as its bytes arrive, so an entry that declares gigabytes and holds
-    // a few bytes costs a first step and no more.
+    // other grows its copy as its bytes are kept (UnzipOptions::condensing), so an entry that
+    // declares gigabytes and holds a few bytes, or keeps a few of them, costs a first step and
+    // no more.
     //
     // Throws LxZipError::fileNotFound() when nothing is at `zipFilePath` (nothing is created; a
     // path holding a NUL byte is one), platform::FileSystemError when its size cannot be read,

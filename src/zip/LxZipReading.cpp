@@ -191,7 +191,9 @@ struct Unpacking {
         const std::uint64_t limit = std::min(declared, entryLimits[index].value_or(declared));
         try {
             if (copy != nullptr) {
-                zip_internal::EntrySink sink(*copy, limit);
+                zip_internal::EntrySink sink(*copy, limit,
+                                             options.condensing ? options.condensing(place.path)
+                                                                : LxZip::KeptBytesCondenser());
                 streamEntry(archive, open, entry, limit, sink);
                 return false;
             }

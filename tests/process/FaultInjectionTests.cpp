@@ -128,7 +128,9 @@ TEST(FaultInjection, AnOpenedPackageLeavesOnlyWholeFilesInTheWorkingFolder) {
                   if (item.path().filename() == "P.jpg") {
                       EXPECT_EQ(contentOf(item.path()), photo);
                   } else if (item.path().filename() == "project.moc") {
-                      EXPECT_EQ(contentOf(item.path()), document);
+                      // The document as kept: without the blanks between its tokens.
+                      EXPECT_EQ(contentOf(item.path()),
+                                R"({"Uid":"U","Ples":[{"Id":1,"Nm":"A","Pt":"P"}]})");
                   }
               }
           });

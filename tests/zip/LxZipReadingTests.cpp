@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -592,6 +593,87 @@ TEST_F(LxZipReadingTest, AKeptEntryIsHeldInsteadOfWritten) {
                       }});
     EXPECT_EQ(asked, (std::vector<std::string>{"doc.txt"}));
     EXPECT_EQ(contentOf(destination / "doc.txt"), "first");
+}
+
+// Drops every "x": the caller's condenser in the tests below.
+LxZip::KeptBytesCondenser dropsEveryX() {
+    return [](std::span<char> bytes) {
+        return static_cast<std::size_t>(std::remove(bytes.begin(), bytes.end(), 'x') -
+                                        bytes.begin());
+    };
+}
+
+// A kept entry that is streamed, stored or deflated far more than kMostWholeInflation times, is
+// condensed as it arrives, and what it reserves follows the bytes kept; one inflated whole, in
+// room its stored bytes bound, is kept as it is. The CRC, the declared size and the entry's
+// bound hold its bytes as they are.
+TEST_F(LxZipReadingTest, AKeptEntryIsCondensedAsItArrives) {
+    std::string lines;
+    for (int line = 0; lines.size() < 300'000; ++line) {
+        lines += "x task " + std::to_string(line) + "xx\n";
+    }
+    const std::string padded = "kept" + std::string(std::size_t{64} << 20, 'x') + "too";
+    const auto crcOf = [](const std::string& bytes) {
+        return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                                static_cast<uInt>(bytes.size())));
+    };
+    const auto deflated = [&](const std::string& text) {
+        return CraftedEntry{.name = "doc.txt",
+                            .data = zip_test::rawDeflated(text),
+                            .method = 8,
+                            .crc = crcOf(text),
+                            .uncompressedSize = static_cast<std::uint32_t>(text.size())};
+    };
+    std::string keptLines = lines;
+    std::erase(keptLines, 'x');
+    const struct {
+        const char* name;
+        CraftedEntry entry;
+        std::string kept;
+        bool condensed;
+    } roads[] = {
+        {"stored", {.name = "doc.txt", .data = lines}, keptLines, true},
+        {"inflated whole", deflated(lines), lines, false},
+        {"streamed", deflated(padded), "kepttoo", true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        CraftedEntry damaged = road.entry;
+        damaged.crc = *road.entry.crc ^ 1U;
+        std::string copy = "stale";
+        std::vector<std::string> asked;
+        const LxZip::UnzipOptions options{
+            .keeping =
+                [&copy](const std::string& name) { return name == "doc.txt" ? &copy : nullptr; },
+            .condensing =
+                [&asked](const std::string& name) {
+                    asked.push_back(name);
+                    return dropsEveryX();
+                }};
+        writeArchive(archive, {{.name = "photo.jpg", .data = "jpeg"}, road.entry});
+        {
+            const test_allocation::LargestAllocation largest;
+            LxZip::unzipFile(archive, destination, options);
+            EXPECT_LT(largest.bytes(),
+                      std::max<std::size_t>(std::size_t{33} << 20, 2 * lines.size()));
+        }
+        EXPECT_TRUE(copy == road.kept);
+        EXPECT_EQ(asked, road.condensed ? std::vector<std::string>{"doc.txt"}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(contentOf(destination / "photo.jpg"), "jpeg");
+
+        writeArchive(archive, {damaged});
+        EXPECT_THROW(LxZip::unzipFile(archive, destination, options), LxZipError);
+        EXPECT_TRUE(copy.empty());
+
+        writeArchive(archive, {road.entry});
+        LxZip::UnzipOptions bounded = options;
+        bounded.entrySizeLimit = [&](const LxZip::EntryDeclaration&) {
+            return std::optional<std::uint64_t>(
+                road.entry.uncompressedSize.value_or(road.entry.data.size()) - 1);
+        };
+        EXPECT_THROW(LxZip::unzipFile(archive, destination, bounded), LxZipError);
+    }
 }
 
 // A copy is only there once its entry matched its CRC and size: a damaged entry leaves it empty.

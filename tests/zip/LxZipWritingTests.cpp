@@ -207,15 +207,14 @@ TEST_F(LxZipWritingTest, AFailureKeepsTheEarlierArchiveAndLeavesNoTemporary) {
 TEST_F(LxZipWritingTest, AnArchiveOfAnyNameLengthReplacesTheEarlierOne) {
     const fs::path out = test_files::sandbox() / "out";
     fs::create_directory(out);
-    LxZip::zipFiles({work / "img" / "42.jpg"}, archive, std::nullopt,
-                    LxZipCompression::DefaultCompression, {}, LxZip::ReadBack::byReceiver);
+    LxZip::zipFiles({work / "img" / "42.jpg"}, archive, {.readBack = LxZip::ReadBack::byReceiver});
     struct Road {
         const char* trace;
         std::function<void(const fs::path&)> write;
         std::string entry;
     };
     const Road roads[] = {
-        {"files", [&](const fs::path& to) { LxZip::zipFiles({work / "project.moc"}, to, {}); },
+        {"files", [&](const fs::path& to) { LxZip::zipFiles({work / "project.moc"}, to); },
          "project.moc"},
         {"data",
          [](const fs::path& to) {
@@ -235,6 +234,56 @@ TEST_F(LxZipWritingTest, AnArchiveOfAnyNameLengthReplacesTheEarlierOne) {
             fs::remove(to);
         }
     }
+}
+
+// A copy is handed on only when it reads back as the standard readers read it: an archive
+// that lost its last bytes, or whose end record's comment length points past the end, is no
+// whole archive to them; nor is one whose comment length stops short of the end an archive as
+// written. The earlier file stays, with no part file beside it.
+TEST_F(LxZipWritingTest, ACopyThatTheStandardReadersRefuseReplacesNothing) {
+    LxZip::zipFiles({work / "project.moc", work / "pack"}, archive);
+    const std::string whole = contentOf(archive);
+    const fs::path target = test_files::sandbox() / "saved.orb";
+    put(target, "the user's earlier file");
+    // The end record's comment length, in its last two bytes.
+    std::string commentPastTheEnd = whole;
+    commentPastTheEnd[commentPastTheEnd.size() - 2] = 1;
+    std::string commentShortOfTheEnd = whole + "comment";
+    commentShortOfTheEnd[whole.size() - 2] = 3;
+    const struct {
+        const char* trace;
+        std::string bytes;
+        // Whether `unzip -t` finds fault with it: bytes after the comment it takes for no part
+        // of the archive; they are no part of what was written either.
+        bool peerRefuses = true;
+    } cases[] = {
+        {"the last byte cut", whole.substr(0, whole.size() - 1)},
+        {"the last two bytes cut", whole.substr(0, whole.size() - 2)},
+        {"the last three bytes cut", whole.substr(0, whole.size() - 3)},
+        {"the end record cut", whole.substr(0, whole.size() - 22)},
+        {"a comment length past the end", commentPastTheEnd},
+        {"a comment length short of the end", commentShortOfTheEnd, false},
+    };
+    const fs::path damaged = test_files::sandbox() / "damaged.zip";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        put(damaged, c.bytes);
+        const zip_test::CommandResult unzip = run("unzip -t " + quoted(damaged));
+        EXPECT_EQ(unzip.exitCode != 0, c.peerRefuses) << unzip.output;
+        try {
+            LxZip::copyArchive(damaged, target);
+            ADD_FAILURE() << "copied";
+        } catch (const LxZipError& error) {
+            EXPECT_EQ(error, LxZipError::unzipFail());
+        }
+        EXPECT_EQ(contentOf(target), "the user's earlier file");
+        EXPECT_EQ(test_files::entriesIn(test_files::sandbox()), 4);  // w, out.zip and these two
+    }
+    std::string commented = whole + "comment";
+    commented[whole.size() - 2] = 7;
+    put(damaged, commented);
+    LxZip::copyArchive(damaged, target);
+    EXPECT_EQ(contentOf(target), commented);
 }
 
 // Permissions do not bind root: the packing runs as an unprivileged user, which may read all

@@ -143,7 +143,7 @@ Date decodeDate(const platform::json::Value& value, Parse&& parse) {
     const auto text = value.decode<std::string>();
     const std::optional<Date> date = parse(text);
     if (!date) {
-        value.dataCorrupted("Cannot decode date string " + text);
+        value.dataCorrupted("Cannot decode date string " + platform::json::excerpt(text));
     }
     return *date;
 }

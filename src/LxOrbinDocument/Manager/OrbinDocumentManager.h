@@ -46,11 +46,6 @@ public:
     // blank picture compresses well and can do no harm.
     static constexpr std::uint64_t kMaximumImageInflation = 8;
     static constexpr std::uint64_t kImageSizeFreeOfInflationBound = std::uint64_t{1} << 20;
-    // The same rule for the document: real plans' documents deflate 2 to 30 times (a plan of
-    // repeated parts the most), a document of filler blanks a thousandfold. Documents up to
-    // kDocumentSizeFreeOfInflationBound are exempt: reading one takes little whatever it holds.
-    static constexpr std::uint64_t kMaximumDocumentInflation = 256;
-    static constexpr std::uint64_t kDocumentSizeFreeOfInflationBound = std::uint64_t{64} << 20;
 
     // The places of one project's working folder (ProjectWorkingFolder.h).
     class ProjectWorkingFolder;
@@ -62,11 +57,13 @@ public:
     // fresh folder under the temporary folder, which is removed again whatever happens.
     //
     // Every entry is bounded while it is unpacked: the document ("project.moc" at the top level,
-    // "./project.moc" too) by the document reader's limit and by kMaximumDocumentInflation, any
-    // other by kMaximumImageSize and by kMaximumImageInflation, and all others together by
-    // kMaximumImagesSize; a package beyond a bound, or one whose entries overlap, is refused and
-    // leaves nothing behind. An entry that declares more than its bound is refused before any
-    // entry is inflated.
+    // "./project.moc" too) by the document reader's limit, any other by kMaximumImageSize and by
+    // kMaximumImageInflation, and all others together by kMaximumImagesSize; a package beyond a
+    // bound, or one whose entries overlap, is refused and leaves nothing behind. An entry that
+    // declares more than its bound is refused before any entry is inflated. A document that
+    // deflates more than LxZip::kMostWholeInflation times (or is stored) has the blanks between
+    // its tokens dropped as it is unpacked: however much padding it holds, it costs what its
+    // tokens cost, and the working folder's copy holds them without the padding.
     //
     // Throws FileNotExist, InvalidFileFormat (not an archive, or one that cannot be unpacked
     // safely or within its bounds), InvalidFileContent (no "project.moc" at the top level),
@@ -75,9 +72,10 @@ public:
     std::shared_ptr<OrbProject> load(const LxFile& file, const LxFolder& folder) const;
 
     // Writes the project's document as "project.moc" into `folder` (which must exist),
-    // replacing an older one whole. Throws SaveError, leaving an older "project.moc" as it was,
-    // also for a document that cannot be written at all (a value it cannot hold). Every project
-    // made from a package that opened can be written (kMaximumTaskLevel in JsonTask.h).
+    // replacing an older one whole. Throws SaveError: when the file cannot be written, leaving
+    // an older "project.moc" as it was; when the document cannot be written at all (a value it
+    // cannot hold), removing an older one, so that no other plan is packed as this one. Every
+    // project made from a package that opened can be written (kMaximumTaskLevel in JsonTask.h).
     void saveProject(const OrbProject& project, const LxFolder& folder) const;
 
     // Packs "project.moc", the member photos in team order, the tile cover and the PDF banner

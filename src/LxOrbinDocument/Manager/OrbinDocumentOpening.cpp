@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "folder/ItemRemoval.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/foundation/AnyError.h"
+#include "platform/json/BlankDropping.h"
 #include "utility/LxUniqueIdentifier.h"
 #include "zip/LxZip.h"
 
@@ -42,16 +44,21 @@ std::uint64_t inflationBound(std::uint64_t storedSize, std::uint64_t inflation,
 
 // What each entry of a package may hold: the document what the reader would read, any other
 // entry (unpacked, if never copied out) what an image may be, all images together what the image
-// budget leaves; each no more than its kind may inflate. The document is told apart exactly as
-// it is kept, or one under a name the opener reads would get an image's bound.
+// budget leaves; an image no more than its kind may inflate. The document is told apart exactly
+// as it is kept, or one under a name the opener reads would get an image's bound.
+//
+// The document is held to no inflation bound, so what the saving road writes always opens
+// again (indented lines deflate far more than what they hold). What it costs stays bounded all
+// the same, however much padding it holds: one that deflates less than
+// LxZip::kMostWholeInflation times is inflated into room its stored bytes bound, and one that
+// deflates more has the blanks between its tokens dropped as it is streamed, so that its copy
+// grows with its tokens alone.
 class PackageEntryBounds {
 public:
     std::optional<std::uint64_t> operator()(const LxZip::EntryDeclaration& entry) {
         using Manager = OrbinDocumentManager;
         if (entry.name == kDocumentEntry) {
-            return inflationBound(entry.storedSize, Manager::kMaximumDocumentInflation,
-                                  Manager::kDocumentSizeFreeOfInflationBound,
-                                  JsonProjectData::kMaximumFileSize);
+            return JsonProjectData::kMaximumFileSize;
         }
         const std::uint64_t limit =
             std::min(imagesLeft_, inflationBound(entry.storedSize, Manager::kMaximumImageInflation,
@@ -123,8 +130,15 @@ DocumentProject OrbinDocumentManager::_jsonProject(const LxFile& file,
     try {
         LxZip::unzipFile(file.url(), unzipFolder.url(),
                          {.entrySizeLimit = PackageEntryBounds(),
-                          .keeping = [&documentText](const std::string& name) {
-                              return name == kDocumentEntry ? &documentText.emplace() : nullptr;
+                          .keeping =
+                              [&documentText](const std::string& name) {
+                                  return name == kDocumentEntry ? &documentText.emplace() : nullptr;
+                              },
+                          .condensing = [](const std::string&) -> LxZip::KeptBytesCondenser {
+                              return [dropping = platform::json::BlankDropping()](
+                                         std::span<char> bytes) mutable {
+                                  return dropping.condense(bytes);
+                              };
                           }});
     } catch (const std::bad_alloc&) {
         // Memory that runs out while the package unpacks is no fault of the package.

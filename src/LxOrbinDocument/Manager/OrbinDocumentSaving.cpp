@@ -69,7 +69,15 @@ void OrbinDocumentManager::saveProject(const OrbProject& project, const LxFolder
         lx::log(platform::AnyError::current(),
                 "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
     } catch (...) {
-        // The text cannot be written; the working copy already there stays as it was.
+        // The text cannot be written at all. An older document left in the folder would be
+        // packed as this project's; it is only ever a copy of a package the user still has.
+        try {
+            if (jsonFile.exists()) {
+                jsonFile.delete_();
+            }
+        } catch (...) {
+            // The failure below is what the caller hears of.
+        }
     }
     Log::error(saveFailureLine(project.name(), jsonFile));
     throw OrbinDocumentError::SaveError();

@@ -24,7 +24,8 @@ std::string describe(const CodingPath& path) {
         if (const auto index = step.intValue()) {
             text += "[" + std::to_string(*index) + "]";
         } else {
-            text += (text.empty() ? "" : ".") + step.stringValue();
+            // A key comes from the document and may be as long as the document.
+            text += (text.empty() ? "" : ".") + excerpt(step.stringValue());
         }
     }
     return text;

@@ -34,7 +34,8 @@ private:
 
 using CodingPath = std::vector<CodingKey>;
 
-// The path as people read it: "Root.Childs[3].Uid"; "the top level" for the empty path.
+// The path as people read it: "Root.Childs[3].Uid"; "the top level" for the empty path. Each
+// key is quoted by its excerpt.
 std::string describe(const CodingPath& path);
 
 // How an error quotes a value or token of the document, which may be as long as the document

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/json/SaxParse.h"
@@ -12,6 +13,25 @@ namespace platform::json {
 
 namespace internal {
 
+namespace {
+
+// Where `message` quotes `token` whole, right after a quotation mark; none when it does not.
+// The parser's own words before the token hold a quotation mark or two at most.
+std::optional<std::size_t> quotedAt(std::string_view message, std::string_view token) {
+    if (token.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t quote = message.find('\''); quote != std::string_view::npos;
+         quote = message.find('\'', quote + 1)) {
+        if (message.substr(quote + 1).starts_with(token)) {
+            return quote + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void throwNotJson(std::string_view parserMessage, std::string_view lastToken) {
     // The parser's messages start with its own error code, "[json.exception.parse_error.101] ".
     if (parserMessage.starts_with("[json.exception.")) {
@@ -19,16 +39,13 @@ void throwNotJson(std::string_view parserMessage, std::string_view lastToken) {
             parserMessage.remove_prefix(end + 2);
         }
     }
-    // The parser quotes the whole token it stopped in, and a token may be as long as the text:
-    // a description of hundreds of megabytes, copied at every step up to the caller.
-    constexpr std::string_view kQuote = "; last read: '";
-    const std::size_t quote = parserMessage.find(kQuote);
-    if (quote != std::string_view::npos &&
-        parserMessage.substr(quote + kQuote.size()).starts_with(lastToken)) {
-        const std::size_t tokenAt = quote + kQuote.size();
-        throw DecodingError::notJson(std::string(parserMessage.substr(0, tokenAt)) +
-                                     excerpt(lastToken) +
-                                     std::string(parserMessage.substr(tokenAt + lastToken.size())));
+    // The parser quotes the whole token it stopped in, whatever kind ("...; last read: '...'",
+    // "number overflow parsing '...'"), and a token may be as long as the text: a description
+    // of hundreds of megabytes, copied at every step up to the caller.
+    if (const std::optional<std::size_t> tokenAt = quotedAt(parserMessage, lastToken)) {
+        throw DecodingError::notJson(
+            std::string(parserMessage.substr(0, *tokenAt)) + excerpt(lastToken) +
+            std::string(parserMessage.substr(*tokenAt + lastToken.size())));
     }
     throw DecodingError::notJson(std::string(parserMessage));
 }

@@ -1,5 +1,6 @@
 #include "platform/json/Writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/UnicodeText.h"
@@ -33,6 +34,15 @@ const char* shortEscape(unsigned char byte) {
         default:
             return nullptr;
     }
+}
+
+// Pretty text is indented two spaces a level down to this depth and no further: a value nested
+// hundreds of levels deep would otherwise be written with hundreds of blanks on each of its
+// lines, a text many times longer than what it holds.
+constexpr std::size_t kMostIndentedLevels = 16;
+
+std::size_t indentation(std::size_t level) {
+    return 2 * std::min(level, kMostIndentedLevels);
 }
 
 }  // namespace
@@ -112,7 +122,7 @@ void Writer::close(char bracket) {
     containers_.pop_back();
     if (hadItems && pretty_) {
         output_ += '\n';
-        output_.append(2 * containers_.size(), ' ');
+        output_.append(indentation(containers_.size()), ' ');
     }
     output_ += bracket;
 }
@@ -127,7 +137,7 @@ void Writer::beginItem() {
     containers_.back() = true;
     if (pretty_) {
         output_ += '\n';
-        output_.append(2 * containers_.size(), ' ');
+        output_.append(indentation(containers_.size()), ' ');
     }
 }
 

@@ -251,7 +251,8 @@ void Writer::encodeArray(F&& elements) {
 //                                .encode(project);
 enum class Formatting {
     compact,  // no white space at all
-    pretty,   // one member or element per line, indented by two spaces, "key" : value
+    pretty,   // one member or element per line, indented by two spaces a level down to the
+              // 16th level and no further, "key" : value
 };
 
 class Encoder {

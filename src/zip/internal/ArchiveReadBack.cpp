@@ -12,6 +12,13 @@
 namespace zip_internal {
 namespace {
 
+constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndRecordSize = 56;
+constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint32_t kCentralRecordSignature = 0x02014b50;
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::size_t kCentralRecordSize = 46;
@@ -175,7 +182,70 @@ std::optional<EntryContent> inflatedContent(int descriptor, std::uint64_t dataSt
     return content;
 }
 
+// Where the end of central directory record starts: the last place in `tail`, the file's last
+// bytes, that holds its signature and whose comment length reaches exactly to the end.
+std::optional<std::size_t> endRecordIn(std::string_view tail) {
+    if (tail.size() < kEndRecordSize) {
+        return std::nullopt;
+    }
+    for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+        if (read32(tail, at) == kEndRecordSignature &&
+            at + kEndRecordSize + read16(tail, at + 20) == tail.size()) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+// The directory a zip64 end record declares, given the locator before the end record at
+// `endRecord`; none when the locator or the record it points to is not whole and in place.
+std::optional<CentralDirectory> zip64Directory(int descriptor, std::uint64_t endRecord,
+                                               std::string_view locator) {
+    const std::uint64_t recordAt = read64(locator, 8);
+    if (recordAt > endRecord - kZip64LocatorSize - kZip64EndRecordSize) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> record = readAt(descriptor, recordAt, kZip64EndRecordSize);
+    if (!record || read32(*record, 0) != kZip64EndRecordSignature) {
+        return std::nullopt;
+    }
+    const CentralDirectory directory{read64(*record, 48), read64(*record, 40)};
+    if (directory.offset > recordAt || directory.size > recordAt - directory.offset) {
+        return std::nullopt;
+    }
+    return directory;
+}
+
 }  // namespace
+
+std::optional<CentralDirectory> centralDirectoryOf(int descriptor, std::uint64_t fileSize) {
+    const auto tailSize = static_cast<std::size_t>(
+        std::min<std::uint64_t>(fileSize, kEndRecordSize + kLongestComment));
+    const std::uint64_t tailAt = fileSize - tailSize;
+    const std::optional<std::string> tail = readAt(descriptor, tailAt, tailSize);
+    if (!tail) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> found = endRecordIn(*tail);
+    if (!found) {
+        return std::nullopt;
+    }
+    const std::uint64_t endRecord = tailAt + *found;
+    // A zip64 locator right before the end record says where the whole sizes are.
+    if (endRecord >= kZip64LocatorSize + kZip64EndRecordSize) {
+        const std::optional<std::string> locator =
+            readAt(descriptor, endRecord - kZip64LocatorSize, kZip64LocatorSize);
+        if (locator && read32(*locator, 0) == kZip64LocatorSignature) {
+            return zip64Directory(descriptor, endRecord, *locator);
+        }
+    }
+    const std::string_view record = std::string_view(*tail).substr(*found);
+    const CentralDirectory directory{read32(record, 16), read32(record, 12)};
+    if (directory.offset > endRecord || directory.size > endRecord - directory.offset) {
+        return std::nullopt;
+    }
+    return directory;
+}
 
 std::optional<DeclaredEntry> centralRecordAt(int descriptor, std::uint64_t offset) {
     const std::optional<std::string> fixed = readAt(descriptor, offset, kCentralRecordSize);
@@ -204,7 +274,11 @@ std::optional<DeclaredEntry> centralRecordAt(int descriptor, std::uint64_t offse
     return entry;
 }
 
-std::optional<EntryContent> readEntryContent(int descriptor, const DeclaredEntry& entry) {
+std::optional<EntryContent> readEntryContent(int descriptor, const DeclaredEntry& entry,
+                                             std::uint64_t dataEnd) {
+    if (entry.localHeaderOffset > dataEnd || dataEnd - entry.localHeaderOffset < kLocalHeaderSize) {
+        return std::nullopt;
+    }
     const std::optional<std::string> header =
         readAt(descriptor, entry.localHeaderOffset, kLocalHeaderSize);
     if (!header || read32(*header, 0) != kLocalHeaderSignature) {
@@ -212,6 +286,9 @@ std::optional<EntryContent> readEntryContent(int descriptor, const DeclaredEntry
     }
     const std::uint64_t dataStart =
         entry.localHeaderOffset + kLocalHeaderSize + read16(*header, 26) + read16(*header, 28);
+    if (dataStart > dataEnd || entry.compressedSize > dataEnd - dataStart) {
+        return std::nullopt;
+    }
     return entry.method == kStored ? storedContent(descriptor, dataStart, entry)
                                    : inflatedContent(descriptor, dataStart, entry);
 }

@@ -11,6 +11,18 @@
 // These read both, and each entry's data straight from the archive file.
 namespace zip_internal {
 
+// Where an archive's central directory lies, as its end records declare it.
+struct CentralDirectory {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The central directory of the archive of `fileSize` bytes open for reading at `descriptor`;
+// none unless, as the standard readers ask: the end of central directory record is whole at
+// the end of the file, its comment length counts exactly the bytes after it, a zip64 end record
+// it leads to is whole before it, and the directory lies inside the file before the end records.
+std::optional<CentralDirectory> centralDirectoryOf(int descriptor, std::uint64_t fileSize);
+
 // An entry as its central record declares it, with the zip64 extended information applied.
 struct DeclaredEntry {
     std::string name;
@@ -35,8 +47,10 @@ struct EntryContent {
 
 // Reads the stored or deflated, unencrypted entry's data from the archive at `descriptor`
 // through its local header, and answers its size and CRC-32. None when the local header or the
-// data cannot be read, or the deflated stream does not end exactly with the entry's compressed
-// bytes or holds more than its declared size.
-std::optional<EntryContent> readEntryContent(int descriptor, const DeclaredEntry& entry);
+// data cannot be read or do not end by `dataEnd` (where the central directory starts), or the
+// deflated stream does not end exactly with the entry's compressed bytes or holds more than its
+// declared size.
+std::optional<EntryContent> readEntryContent(int descriptor, const DeclaredEntry& entry,
+                                             std::uint64_t dataEnd);
 
 }  // namespace zip_internal

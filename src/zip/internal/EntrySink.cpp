@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "LxLog/Log.h"
 #include "platform/foundation/FileSystemError.h"
@@ -47,8 +48,8 @@ EntrySink::EntrySink(int folder, std::string_view name, const fs::path& path,
     file_.emplace(folder, name, path);
 }
 
-EntrySink::EntrySink(std::string& copy, std::uint64_t declared)
-    : copy_(&copy), declared_(declared), scratch_(1) {
+EntrySink::EntrySink(std::string& copy, std::uint64_t declared, LxZip::KeptBytesCondenser condenser)
+    : copy_(&copy), condenser_(std::move(condenser)), declared_(declared), scratch_(1) {
     copy.clear();
 }
 
@@ -56,13 +57,13 @@ EntrySink::EntrySink(std::string& copy, std::uint64_t declared)
 // there; the read that finds the end goes to the scratch buffer, and anything it still finds is
 // more than the entry may hold.
 std::span<char> EntrySink::room() {
-    const std::size_t written = kept_.size();
-    roomInKept_ = copy_ != nullptr && written < declared_;
+    roomInKept_ = copy_ != nullptr && arrived_ < declared_;
     if (!roomInKept_) {
         return scratch_;
     }
+    const std::size_t written = kept_.size();
     const auto step =
-        static_cast<std::size_t>(std::min<std::uint64_t>(declared_ - written, kCopyStep));
+        static_cast<std::size_t>(std::min<std::uint64_t>(declared_ - arrived_, kCopyStep));
     reserveCopy(kept_, written + step, declared_);
     roomStart_ = written;
     kept_.resize(written + step);
@@ -70,8 +71,10 @@ std::span<char> EntrySink::room() {
 }
 
 void EntrySink::took(std::size_t count) {
+    arrived_ += count;
     if (roomInKept_) {
-        kept_.resize(roomStart_ + count);
+        const std::span<char> run = std::span(kept_).subspan(roomStart_, count);
+        kept_.resize(roomStart_ + (condenser_ ? condenser_(run) : count));
     } else if (file_) {
         file_->write(std::string_view(scratch_.data(), count));
     }

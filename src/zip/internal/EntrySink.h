@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "zip/LxZip.h"
 
 // Where the bytes of one file entry land as they are inflated: a new file that takes the
 // entry's name only once it is complete, or a string of the caller's. Either way nothing is
@@ -34,10 +35,10 @@ public:
     // cannot be made.
     EntrySink(int folder, std::string_view name, const std::filesystem::path& path,
               std::optional<mode_t> permissions);
-    // Into `copy`, which is emptied now, of an entry that may hold `declared` bytes. What the
-    // copy reserves follows the bytes that arrived, a few times what they fill at most, and
-    // never goes past `declared`.
-    EntrySink(std::string& copy, std::uint64_t declared);
+    // Into `copy`, which is emptied now, of an entry that may hold `declared` bytes, each run
+    // of them as `condenser` leaves it when there is one. What the copy reserves follows the
+    // bytes kept, a few times what they fill at most, and never goes past `declared`.
+    EntrySink(std::string& copy, std::uint64_t declared, LxZip::KeptBytesCondenser condenser = {});
 
     // Where the next bytes go: never empty, so a read past `declared` shows.
     std::span<char> room();
@@ -53,7 +54,10 @@ private:
     std::optional<mode_t> permissions_;
     std::string* copy_ = nullptr;
     std::string kept_;
+    LxZip::KeptBytesCondenser condenser_;
     std::uint64_t declared_ = 0;
+    // The entry's bytes that arrived, kept or not.
+    std::uint64_t arrived_ = 0;
     // Where the last room() began in the copy, when it was there.
     std::size_t roomStart_ = 0;
     bool roomInKept_ = false;

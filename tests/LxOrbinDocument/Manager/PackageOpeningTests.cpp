@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <thread>
 #include <unordered_set>
@@ -77,15 +78,6 @@ std::string deeplyNestedDocument(int depth) {
     return text + "}";
 }
 
-// The entry deflated: bytes that repeat take little room in the package.
-CraftedEntry deflatedEntry(const std::string& name, const std::string& data) {
-    CraftedEntry entry{name, zip_test::rawDeflated(data), 8};
-    entry.crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    entry.uncompressedSize = static_cast<std::uint32_t>(data.size());
-    return entry;
-}
-
 // A deflated entry of `size` zeros: a few kilobytes in the package, `size` bytes unpacked.
 CraftedEntry zerosEntry(const std::string& name, std::size_t size) {
     return deflatedEntry(name, std::string(size, '\0'));
@@ -153,15 +145,6 @@ TEST(PackageOpeningTest, EveryFailureIsOneCaseAndOneLineAndLeavesNoUnzipFolder) 
              document.uncompressedSize =
                  static_cast<std::uint32_t>(JsonProjectData::kMaximumFileSize + 1);
              return craftedPackage("big.orb", {document});
-         },
-         Kind::InvalidFileFormat, unzipLine, false},
-        {"document of blanks inflating a thousandfold beyond the exempt size",
-         [](const LxFolder&) {
-             return craftedPackage(
-                 "blanks.orb",
-                 {deflatedEntry(
-                     "project.moc",
-                     paddedDocument(OrbinDocumentManager::kDocumentSizeFreeOfInflationBound + 1))});
          },
          Kind::InvalidFileFormat, unzipLine, false},
         {"document under its other name declared beyond the document bound",
@@ -317,7 +300,8 @@ TEST(PackageOpeningTest, AProjectlessDocumentStillFillsTheWorkingFolder) {
     EXPECT_THROW(documents.load(package, working), OrbinDocumentError);
     EXPECT_EQ(itemsBelow(working.url()),
               (std::vector<std::string>{"Photo/", "Photo/P.jpg", "project.moc"}));
-    EXPECT_EQ(test_files::contentOf(working.file("project.moc").url()), document);
+    EXPECT_EQ(test_files::contentOf(working.file("project.moc").url()),
+              R"({"Name":"N","Ples":[{"Id":1,"Nm":"A","Pt":"P"}]})");
 }
 
 // Which images reach the working folder, and under which names.
@@ -429,8 +413,8 @@ TEST(PackageOpeningTest, OnePackageOpensIntoTwoFoldersAlike) {
 }
 
 // The document is read from the bytes unpacked, not from the file: both must be the entry
-// that lands at "project.moc", the last of several, and the working folder holds exactly it,
-// however many pieces it was unpacked in.
+// that lands at "project.moc", the last of several, and the working folder holds exactly it
+// (without the blanks between its tokens), however many pieces it was unpacked in.
 TEST(PackageOpeningTest, TheDocumentReadIsTheOneTheWorkingFolderHolds) {
     const std::string notes(3 << 20, 'n');
     const std::string document = R"({"Uid": "LAST", "Note": ")" + notes + R"("})";
@@ -442,7 +426,8 @@ TEST(PackageOpeningTest, TheDocumentReadIsTheOneTheWorkingFolderHolds) {
     EXPECT_EQ(project->uniqueId(), "LAST");
     EXPECT_TRUE(project->notes() == notes);
     EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"});
-    EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == document);
+    EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) ==
+                R"({"Uid":"LAST","Note":")" + notes + R"("})");
 }
 
 // "" when opening `package` into `working` fails as `kind` (by default an open that could not
@@ -705,21 +690,23 @@ TEST(PackageOpeningTest, AnEntryAThousandFoldersDeepIsRefusedAndLeavesNothing) {
     }
 }
 
-// The document of a large plan is far larger than any photo, and it is held to the document's
-// bound under each name the document is read from.
-// A document larger than a photo may be gets the document's bounds under either of its names:
-// one over the exempt size that deflates as real plans do, and one of blanks up to that size.
+// A document larger than a photo may be gets the document's bound under either of its names,
+// however much it deflates: one that deflates as real plans do, and one whose text is blanks
+// and deflates a thousandfold, which the working folder gets without the blanks between its
+// tokens.
 TEST(PackageOpeningTest, ADocumentLargerThanAPhotoOpensUnderEitherName) {
-    const std::size_t exempt = OrbinDocumentManager::kDocumentSizeFreeOfInflationBound;
-    static_assert(OrbinDocumentManager::kDocumentSizeFreeOfInflationBound >=
-                  OrbinDocumentManager::kMaximumImageSize);
-    const std::string plan = paddedDocument(exempt + 1, 64);
-    const std::string blanks = paddedDocument(exempt);
+    const std::size_t size = OrbinDocumentManager::kMaximumImageSize + 1;
+    const std::string plan = paddedDocument(size, 64);
+    const std::string blanks = paddedDocument(size);
+    const std::string start = R"({"Uid": "LARGE", "Note": ")";
+    const std::string condensedBlanks = R"({"Uid":"LARGE","Note":")" + blanks.substr(start.size());
     const struct {
         const char* entry;
         const char* folder;
         const std::string& document;
-    } cases[] = {{"project.moc", "bare", plan}, {"./project.moc", "dotted", blanks}};
+        const std::string& copied;
+    } cases[] = {{"project.moc", "bare", plan, plan},
+                 {"./project.moc", "dotted", blanks, condensedBlanks}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const LxFile package = craftedPackage("large.orb", {deflatedEntry(c.entry, c.document)});
@@ -728,28 +715,63 @@ TEST(PackageOpeningTest, ADocumentLargerThanAPhotoOpensUnderEitherName) {
         const std::shared_ptr<OrbProject> project = documents.load(package, working);
         EXPECT_EQ(project->uniqueId(), "LARGE");
         EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"});
-        EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == c.document);
+        EXPECT_TRUE(test_files::contentOf(working.file("project.moc").url()) == c.copied);
         EXPECT_EQ(loggedMessages(log), std::vector<std::string>{});
         EXPECT_EQ(temporaryLeftovers(), std::vector<std::string>{});
     }
 }
 
-// A document that declares more than its inflation bound is refused from its declaration alone:
-// nothing the size of the document is ever taken.
-TEST(PackageOpeningTest, ADocumentBombIsRefusedBeforeItIsInflated) {
-    const std::string blanks = paddedDocument(std::size_t{96} << 20);
-    const LxFile package = craftedPackage("blanks.orb", {deflatedEntry("project.moc", blanks)});
-    EXPECT_LT(std::filesystem::file_size(package.url()) * 256, blanks.size());
+// A deflated entry of `document` with `blanks` line feeds and spaces after its first `at`
+// bytes, made without ever holding them.
+CraftedEntry blankPaddedEntry(const std::string& document, std::size_t at, std::size_t blanks) {
+    std::string line(std::size_t{1} << 20, ' ');
+    line.back() = '\n';
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string deflated;
+    uLong crc = crc32(0, nullptr, 0);
+    const auto feed = [&](std::string_view bytes, int flush) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()),
+                    static_cast<uInt>(bytes.size()));
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        char out[1 << 16];
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            deflated.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(std::string_view(document).substr(0, at), Z_NO_FLUSH);
+    for (std::size_t done = 0; done < blanks; done += line.size()) {
+        feed(std::string_view(line).substr(0, std::min(line.size(), blanks - done)), Z_NO_FLUSH);
+    }
+    feed(std::string_view(document).substr(at), Z_FINISH);
+    deflateEnd(&stream);
+    CraftedEntry entry{"project.moc", deflated, 8};
+    entry.crc = static_cast<std::uint32_t>(crc);
+    entry.uncompressedSize = static_cast<std::uint32_t>(document.size() + blanks);
+    return entry;
+}
+
+// A document of blanks between its tokens, a thousand times what its package holds, opens
+// as the plan it holds, and costs what its tokens cost, not what its blanks would: nothing
+// near the size of the document is ever taken.
+TEST(PackageOpeningTest, ADocumentOfBlanksCostsWhatItsTokensCost) {
+    const std::size_t blanks = std::size_t{256} << 20;
+    const std::string document = R"({"Uid": "BLANKS", "Name": "Plan of blanks"})";
+    const LxFile package = craftedPackage(
+        "blanks.orb", {blankPaddedEntry(document, document.find(R"("Name")"), blanks)});
+    EXPECT_LT(std::filesystem::file_size(package.url()) * 1000, blanks);
     const LxFolder working = newWorkingFolder();
     const test_allocation::LargestAllocation largest;
-    try {
-        documents.load(package, working);
-        ADD_FAILURE() << "opened";
-    } catch (const OrbinDocumentError& error) {
-        EXPECT_EQ(error.kind(), Kind::InvalidFileFormat);
-    }
-    EXPECT_LT(largest.bytes(), std::size_t{4} << 20);
-    EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{});
+    const std::shared_ptr<OrbProject> project = documents.load(package, working);
+    EXPECT_EQ(project->uniqueId(), "BLANKS");
+    EXPECT_EQ(project->name(), "Plan of blanks");
+    EXPECT_LT(largest.bytes(), blanks / 4);
+    EXPECT_EQ(test_files::contentOf(working.file("project.moc").url()),
+              R"({"Uid":"BLANKS","Name":"Plan of blanks"})");
 }
 
 }  // namespace

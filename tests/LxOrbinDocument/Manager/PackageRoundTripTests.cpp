@@ -14,6 +14,7 @@
 #include "LxOrbinDocument/Mapper/DataMapService.h"
 #include "LxOrbinDocument/Model/Project/OrbProject.h"
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+#include "platform/json/BlankDropping.h"
 #include "utility/LxTreeNode.h"
 
 namespace {
@@ -126,6 +127,58 @@ TEST(PackageRoundTripTest, APlanAsDeepAsADocumentMayBeSavesAndOneDeeperDoesNotOp
                                        tooDeep.pathString()});
     EXPECT_EQ(itemsBelow(third.url()), std::vector<std::string>{});
     EXPECT_EQ(temporaryLeftovers(), std::vector<std::string>{});
+}
+
+// A compact plan whose `leaves` tasks sit `level` levels below the root, under one chain of
+// tasks, each leaf with a name, dates and a note as a real task has: some 2 MB for 8,300 leaves.
+std::string planWithLeavesAt(std::size_t level, std::size_t leaves) {
+    std::string text = R"({"Uid":"DEEP","Name":"Deep","Root":)";
+    std::size_t uid = 0;
+    for (std::size_t depth = 0; depth < level; ++depth) {
+        text += R"({"Uid":)" + std::to_string(uid++) + R"(,"Childs":[)";
+    }
+    for (std::size_t leaf = 0; leaf < leaves; ++leaf) {
+        text += (leaf == 0 ? "" : ",") + std::string(R"({"Uid":)") + std::to_string(uid++) +
+                R"(,"Name":"Leaf )" + std::to_string(leaf) +
+                R"(","Start":"2024-01-08T00:00:00","Finish":"2024-01-09T00:00:00","Comp":50,)"
+                R"("Note":"A leaf as a large plan has thousands of, each with its own name, its )"
+                R"(dates, how far it is done and a note of about a hundred letters."})";
+    }
+    for (std::size_t depth = 0; depth < level; ++depth) {
+        text += "]}";
+    }
+    return text + "}";
+}
+
+// Whatever the depth of its tasks and however large, a plan the tool saves and packs opens
+// again as the same plan: indented lines deflate far more than what they hold, the deepest
+// ones above all, and the package is read by what it holds.
+TEST(PackageRoundTripTest, EveryPackageSavedOpensAgainWhateverItsDepthAndSize) {
+    const struct {
+        std::size_t level;
+        std::size_t leaves;
+    } plans[] = {{3, 10}, {3, 8'300}, {150, 10}, {150, 8'300}, {254, 10}, {254, 8'300}};
+    for (const auto& plan : plans) {
+        const std::string name = std::to_string(plan.leaves) + "@" + std::to_string(plan.level);
+        SCOPED_TRACE(name);
+        const std::string document = planWithLeavesAt(plan.level, plan.leaves);
+        const LxFile compact =
+            craftedPackage("compact-" + name + ".orb", {deflatedEntry("project.moc", document)});
+        const LxFolder first = newWorkingFolder("first-" + name);
+        const auto opened = documents.load(compact, first);
+        documents.saveProject(*opened, first);
+        // However deep its tasks, the saved text is a few times what its tokens take.
+        std::string saved = bytesIn(first, "project.moc");
+        const std::size_t savedSize = saved.size();
+        saved.resize(platform::json::BlankDropping().condense(saved));
+        EXPECT_LT(savedSize, 5 * saved.size());
+        const LxFile package(test_files::sandbox() / ("saved-" + name + ".orb"));
+        documents.orbFile(*opened, first, package);
+
+        const auto reopened = documents.load(package, newWorkingFolder("second-" + name));
+        EXPECT_EQ(lx::treeHeight(reopened->root()), static_cast<std::int64_t>(plan.level));
+        EXPECT_EQ(documents.jsonString(*reopened, true), documents.jsonString(*opened, true));
+    }
 }
 
 TEST(PackageRoundTripTest, TheMinimalPackageGetsDefaultsAndWritesThem) {

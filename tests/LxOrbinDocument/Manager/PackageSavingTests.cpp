@@ -240,8 +240,9 @@ TEST(PackageSavingTest, ADiskThatFillsWhileTheDocumentIsWrittenKeepsTheEarlierOn
     EXPECT_EQ(itemsBelow(working.url()), (std::vector<std::string>{"Photo/", "project.moc"}));
 }
 
-// A document that cannot be written fails the save and leaves the working copy as it was.
-TEST(PackageSavingTest, AnUnwritableDocumentKeepsTheEarlierOne) {
+// A document that cannot be written at all fails the save and takes the earlier one with it, so
+// that packing the folder fails too instead of handing on another plan as this one.
+TEST(PackageSavingTest, AnUnwritableDocumentRemovesTheEarlierOne) {
     const LxFolder working = workingFolderWith({});
     const auto project = projectWithPhotos({});
     project->setTimespaceScale(std::numeric_limits<float>::infinity());
@@ -249,9 +250,16 @@ TEST(PackageSavingTest, AnUnwritableDocumentKeepsTheEarlierOne) {
     EXPECT_EQ(failureOf([&] { documents.saveProject(*project, working); }), Kind::SaveError);
 
     EXPECT_EQ(loggedMessages(log).size(), 1U);
-    EXPECT_EQ(test_files::contentOf(working.url() / "project.moc"), "{}");
-    EXPECT_EQ(itemsBelow(working.url()), (std::vector<std::string>{"Photo/", "project.moc"}));
+    EXPECT_EQ(itemsBelow(working.url()), (std::vector<std::string>{"Photo/"}));
     EXPECT_EQ(documents.jsonString(*project, true), std::nullopt);
+
+    const LxFile package(test_files::sandbox() / "plan.orb");
+    const LogCapture packing;
+    EXPECT_EQ(failureOf([&] { documents.orbFile(*project, working, package); }), Kind::SaveError);
+    EXPECT_EQ(loggedMessages(packing),
+              std::vector<std::string>{
+                  "error: Failed to save project \"Plan\" because the json file does not exist"});
+    EXPECT_FALSE(fs::exists(package.url()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -38,6 +39,15 @@ inline LxFolder newWorkingFolder(const std::string& name = "work") {
 inline LxFile craftedPackage(const std::string& name,
                              const std::vector<zip_test::CraftedEntry>& entries) {
     return LxFile(zip_test::writeArchive(test_files::sandbox() / name, entries));
+}
+
+// The entry deflated: bytes that repeat take little room in the package.
+inline zip_test::CraftedEntry deflatedEntry(const std::string& name, const std::string& data) {
+    zip_test::CraftedEntry entry{name, zip_test::rawDeflated(data), 8};
+    entry.crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    entry.uncompressedSize = static_cast<std::uint32_t>(data.size());
+    return entry;
 }
 
 // The entry names of an archive in their order, as python's zipfile reads them.

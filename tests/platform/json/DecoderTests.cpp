@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/json/DocumentSaxParse.h"
 #include "platform/json/Records.h"
 #include "platform/json/SaxParse.h"
 #include "platform/json/Value.h"
@@ -291,6 +292,79 @@ TEST(DecoderTest, ATypeMayReadItselfFromTheTextWithTheDepthLimitKept) {
                                                    std::string(kMaximumNestingDepth + 1, ']'))),
                  DecodingError);
     EXPECT_THROW(static_cast<void>(Decoder().decode<MemberCount>("{\"a\":")), DecodingError);
+}
+
+// Reads every member of an object as a whole number, under whatever key.
+struct WholeNumbersByKey {
+    static WholeNumbersByKey decode(const Value& value) {
+        const ObjectReader object = value.object();
+        for (const std::string& key : object.keys()) {
+            static_cast<void>(object.decode<std::int64_t>(key));
+        }
+        return {};
+    }
+};
+
+// Takes every event of a SAX reading and keeps nothing.
+struct EventsIgnored {
+    using Json = nlohmann::json;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+    bool string(Json::string_t&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(Json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+};
+
+// Tokens of every kind as long as a large answer or document: whatever the reader, the error
+// quotes an excerpt of the token, not the token.
+TEST(DecoderTest, AnErrorQuotesAnExcerptOfEveryKindOfHugeToken) {
+    const std::size_t size = std::size_t{200} << 20;
+    const std::string digits(size, '1');
+    const std::string letters(size, 'x');
+    const struct Row {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"a number too large for a double", "[" + digits + "]"},
+        {"a number without its fraction", "[" + digits + ".]"},
+        {"a text with a control character", "[\"" + letters + "\x01\"]"},
+        {"a key whose value is of another type", "{\"" + letters + "\": \"text\"}"},
+        {"a literal that runs on", "[true" + letters + "]"},
+        {"a literal that is none", "[" + letters + "]"},
+    };
+    const auto check = [](const DecodingError& error) {
+        EXPECT_LT(error.localizedDescription().size(), 300u)
+            << error.localizedDescription().substr(0, 300);
+        EXPECT_LT(error.underlyingError().value_or("").size(), 300u);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            static_cast<void>(Decoder().decode<WholeNumbersByKey>(row.text));
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodingError& error) {
+            check(error);
+        }
+        // The reader of whole documents hands some of these to the parser above; it reads the
+        // one with a key of another type.
+        try {
+            EventsIgnored ignored;
+            static_cast<void>(saxParseDocument(row.text, ignored));
+        } catch (const DecodingError& error) {
+            check(error);
+        }
+    }
 }
 
 }  // namespace

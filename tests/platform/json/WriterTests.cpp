@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -51,6 +53,40 @@ TEST(WriterTest, PrettyTextPutsOneMemberOnEachLine) {
               "    \"Start\" : \"2024-01-01T00:00:00Z\"\n"
               "  }\n"
               "]");
+}
+
+// Arrays nested `depth` deep around the number 1.
+struct Nested {
+    std::size_t depth;
+
+    void encode(Writer& writer) const {
+        if (depth == 0) {
+            writer.encode(1);
+            return;
+        }
+        writer.encodeArray([this](ArrayWriter& array) { array.encode(Nested{depth - 1}); });
+    }
+};
+
+// Lines nested hundreds of levels deep are indented as the 16th level is: the text stays a few
+// times what it holds however deep its values.
+TEST(WriterTest, PrettyTextIndentsNoDeeperThanTheSixteenthLevel) {
+    const std::string text =
+        Encoder(DateEncodingStrategy::iso8601(), Formatting::pretty).encode(Nested{300});
+    std::vector<std::size_t> indents;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        indents.push_back(text.find_first_not_of(' ', start) - start);
+        start = end + 1;
+    }
+    ASSERT_EQ(indents.size(), 601U);
+    EXPECT_EQ(indents[3], 6U);
+    EXPECT_EQ(indents[16], 32U);
+    EXPECT_EQ(indents[17], 32U);
+    EXPECT_EQ(indents[300], 32U) << "the number";
+    EXPECT_EQ(indents[600 - 16], 32U);
+    EXPECT_EQ(indents[600 - 3], 6U);
+    EXPECT_EQ(indents[600], 0U);
 }
 
 TEST(WriterTest, FragmentsAndControlCharacters) {
@@ -135,8 +171,8 @@ TEST(WriterTest, TextInPiecesIsTheWholeText) {
     for (const Formatting formatting : {Formatting::compact, Formatting::pretty}) {
         const Encoder encoder(DateEncodingStrategy::iso8601(), formatting);
         const std::string whole = encoder.encode(tree);
-        for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{64}, std::size_t{4096},
-                                            whole.size(), whole.size() * 2}) {
+        for (const std::size_t pieceSize :
+             {std::size_t{1}, std::size_t{64}, std::size_t{4096}, whole.size(), whole.size() * 2}) {
             SCOPED_TRACE(pieceSize);
             std::vector<std::string> pieces;
             encoder.encodeInPieces(tree, pieceSize,
