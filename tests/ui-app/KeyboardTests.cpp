@@ -124,18 +124,6 @@ TEST_F(KeyboardTest, AfterAnErrorOverASheetTheSheetsButtonHasTheFocusAgain) {
 class FileDialogKeyboardTest : public KeyboardTest {
 protected:
     platform::qt::SavePanel savePanel() override { return platform::qt::fileDialogSavePanel(); }
-
-    // Presses "Combine" and waits for the file dialog.
-    QFileDialog* combineUntilAsked() {
-        waitUntilNoOverlay();
-        QTest::mouseClick(mainView().findChild<QPushButton*>("combineButton"), Qt::LeftButton);
-        QFileDialog* dialog = nullptr;
-        EXPECT_TRUE(processEventsUntil([&] {
-            dialog = window().findChild<QFileDialog*>();
-            return dialog != nullptr && dialog->isVisible();
-        }));
-        return dialog;
-    }
 };
 
 // The window's own keys work while the save panel is up, as in every sheet: the panel closes,

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 #include "support/FileTestHelpers.h"
 #include "support/QtApplicationTest.h"
@@ -57,6 +60,20 @@ protected:
             }
         }
         return {};
+    }
+
+    // Presses "Combine" and waits for Qt's file dialog to ask where to save; null when it was
+    // never shown.
+    QFileDialog* combineUntilAsked() {
+        waitUntilNoOverlay();
+        QTest::mouseClick(mainView().findChild<QPushButton*>("combineButton"), Qt::LeftButton);
+        QFileDialog* dialog = nullptr;
+        const bool shown = processEventsUntil([&] {
+            dialog = window().findChild<QFileDialog*>();
+            return dialog != nullptr && dialog->isVisible();
+        });
+        EXPECT_TRUE(shown) << "no save panel came up";
+        return shown ? dialog : nullptr;
     }
 
     QDialog* sheet() const {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "app/manager/AppEvents.h"
-#include "support/DrawnContrast.h"
 #include "support/QtApplicationTest.h"
 #include "ui-app/AppTestSupport.h"
+#include "ui-app/LargeFontWindowTest.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/OutputProfileView.h"
@@ -187,19 +187,7 @@ TEST_F(OutputViewTest, ALongPathWrapsInsideTheFixedSize) {
 
 // The result sheet over the window at a desktop font larger than the default, with a saved path
 // of 170 characters.
-class LargeFontResultSheetTest : public MainWindowTest, public testing::WithParamInterface<int> {
-protected:
-    OffscreenScreen screen() const override { return {.width = 1280, .height = 800}; }
-
-    void beforeLaunch() override { font_.emplace(GetParam()); }
-
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        font_.reset();
-    }
-
-    std::optional<ScopedApplicationFont> font_;
-};
+class LargeFontResultSheetTest : public LargeFontWindowTest {};
 
 // The sheet grows with its text, within the screen: the whole path shows, and its text ends
 // above the buttons.

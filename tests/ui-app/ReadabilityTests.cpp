@@ -273,13 +273,8 @@ TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
 
 TEST_P(FocusIndicationTest, EveryControlOfTheSavePanelShowsItsFocus) {
     accept("a");
-    waitUntilNoOverlay();
-    QTest::mouseClick(mainView().findChild<QPushButton*>("combineButton"), Qt::LeftButton);
-    QFileDialog* panel = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        panel = window().findChild<QFileDialog*>();
-        return panel != nullptr && panel->isVisible();
-    }));
+    QFileDialog* panel = combineUntilAsked();
+    ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
     int controls = 0;
     for (QWidget* control : panel->findChildren<QWidget*>()) {

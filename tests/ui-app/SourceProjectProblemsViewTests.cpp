@@ -1,4 +1,3 @@
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "app/manager/CombineSource.h"
 #include "support/DrawnContrast.h"
 #include "support/QtApplicationTest.h"
+#include "ui-app/LargeFontWindowTest.h"
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/SourceProjectProblemsView.h"
@@ -148,17 +148,8 @@ TEST_F(SourceProjectProblemsViewTest, ProblemsKeepAMarginFromTheSheetsEdges) {
 }
 
 // The problems sheet over the window at a desktop font larger than the default.
-class LargeFontProblemsSheetTest : public MainWindowTest, public testing::WithParamInterface<int> {
+class LargeFontProblemsSheetTest : public LargeFontWindowTest {
 protected:
-    OffscreenScreen screen() const override { return {.width = 1280, .height = 800}; }
-
-    void beforeLaunch() override { font_.emplace(GetParam()); }
-
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        font_.reset();
-    }
-
     QDialog* showProblems() {
         accept("a");
         engine_->projectValidatingFailedEvent()->send(
@@ -199,8 +190,6 @@ protected:
             }
         }
     }
-
-    std::optional<ScopedApplicationFont> font_;
 };
 
 TEST_P(LargeFontProblemsSheetTest, TheSheetGrowsWithinTheScreenAndProblemsWrapWhole) {

@@ -186,13 +186,8 @@ TEST_P(SmallScreenTest, TheSheetsAndTheSavePanelFitTheScreen) {
     sheet()->reject();
     ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
 
-    waitUntilNoOverlay();
-    QTest::mouseClick(mainView().findChild<QPushButton*>("combineButton"), Qt::LeftButton);
-    QFileDialog* panel = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        panel = window().findChild<QFileDialog*>();
-        return panel != nullptr && panel->isVisible();
-    }));
+    QFileDialog* panel = combineUntilAsked();
+    ASSERT_NE(panel, nullptr);
     processEvents();
     expectOnScreen(*panel);
     panel->reject();

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/json/DocumentSaxParse.h"
+#include "platform/json/EventsIgnored.h"
 #include "platform/json/Records.h"
 #include "platform/json/SaxParse.h"
 #include "platform/json/Value.h"
@@ -302,27 +303,6 @@ struct WholeNumbersByKey {
             static_cast<void>(object.decode<std::int64_t>(key));
         }
         return {};
-    }
-};
-
-// Takes every event of a SAX reading and keeps nothing.
-struct EventsIgnored {
-    using Json = nlohmann::json;
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
-    bool string(Json::string_t&) { return true; }
-    bool binary(Json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool key(Json::string_t&) { return true; }
-    bool end_object() { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_array() { return true; }
-    template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception&) {
-        return false;
     }
 };
 

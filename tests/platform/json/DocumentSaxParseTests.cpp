@@ -9,18 +9,16 @@
 
 #include "platform/json/CodingError.h"
 #include "platform/json/DocumentSaxParse.h"
+#include "platform/json/EventsIgnored.h"
 
 namespace {
 
 using Number = std::variant<std::int64_t, std::uint64_t, double>;
 
 // Keeps the numbers of a document and ignores the rest.
-struct NumberRecorder {
-    using Json = nlohmann::json;
+struct NumberRecorder : EventsIgnored {
     std::vector<Number> numbers;
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
     bool number_integer(Json::number_integer_t value) {
         numbers.emplace_back(std::int64_t{value});
         return true;
@@ -32,16 +30,6 @@ struct NumberRecorder {
     bool number_float(Json::number_float_t value, const Json::string_t&) {
         numbers.emplace_back(value);
         return true;
-    }
-    bool string(Json::string_t&) { return true; }
-    bool binary(Json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool key(Json::string_t&) { return true; }
-    bool end_object() { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_array() { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        return false;
     }
 };
 
