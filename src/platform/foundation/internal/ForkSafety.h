@@ -13,6 +13,9 @@ namespace platform::internal {
 
 // The stages in the order their steps run before a fork; after it they run in reverse order.
 enum class ForkStage {
+    // Calls into ICU (IcuCall.h). First: a fork waits here for calls under way, which take none
+    // of the later stages' locks, while the runtime goes on.
+    icu,
     // Values made once on first use without a lock of their own (the worker count): one that a
     // thread is making when the process forks is finished first, where the child would find it
     // half made for ever.
