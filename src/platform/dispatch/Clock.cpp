@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/dispatch/internal/Execution.h"
-#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/dispatch/internal/Scheduler.h"
+#include "platform/foundation/internal/ForkSafety.h"
 
 namespace platform::dispatch {
 namespace {
@@ -156,12 +156,12 @@ private:
 
 // Never destroyed: its detached thread may still wait on it while the process exits.
 Scheduler& scheduler() {
-    static Scheduler& instance = []() -> Scheduler& {
-        internal::registerForkHandlers();
-        return *new Scheduler;
-    }();
+    static Scheduler& instance = *new Scheduler;
     return instance;
 }
+
+[[maybe_unused]] const bool registeredForFork =
+    (platform::internal::registerForFork<scheduler>(platform::internal::ForkStage::clock), true);
 
 }  // namespace
 
@@ -197,18 +197,6 @@ bool hasDueWork() {
 
 void discardDelayed() {
     scheduler().discardAll();
-}
-
-void holdClockForFork() {
-    scheduler().holdForFork();
-}
-
-void releaseClockAfterFork() {
-    scheduler().releaseAfterFork();
-}
-
-void renewClockInChild() {
-    scheduler().renewInChild();
 }
 
 }  // namespace internal

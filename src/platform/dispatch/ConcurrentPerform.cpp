@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dispatch/ConcurrentQueue.h"
+#include "platform/dispatch/internal/FreeWorkerOrHere.h"
 
 namespace platform::dispatch {
 

@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/internal/Execution.h"
 #include "platform/dispatch/internal/WorkerPool.h"
+#include "platform/foundation/internal/ForkSafety.h"
 
 namespace platform::dispatch {
 
@@ -94,7 +95,6 @@ using GlobalQueues = std::array<std::shared_ptr<ConcurrentQueue>, 5>;
 
 std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos) {
     static const GlobalQueues queues = [] {
-        internal::registerForkHandlers();
         const auto make = [](const char* label, QoS qos) {
             return std::shared_ptr<ConcurrentQueue>(new ConcurrentQueue(label, qos, false));
         };
@@ -127,42 +127,39 @@ std::size_t workerCount() {
     return count;
 }
 
-namespace internal {
+// Taken in one order, let go in the reverse; in the child nothing of theirs belonged to another
+// thread, so they are let go there as in the parent.
+struct ConcurrentQueue::GlobalQueuesAcrossFork {
+    static constexpr std::array kOrder{QoS::background, QoS::utility, QoS::default_,
+                                       QoS::userInitiated, QoS::userInteractive};
 
-bool runOnFreeWorkerOrHere(QoS qos, Work work) {
-    // Straight to the pool: a global queue holds nothing back, so the work starts at once or
-    // not at all.
-    Work task = [queue = globalQueue(qos), work = std::move(work)]() mutable {
-        runWork(*queue, work);
-    };
-    workQueued();
-    bool handed = false;
-    try {
-        handed = runOnFreeWorker(task);
-    } catch (...) {
-        workDone();
-        throw;
+    static void hold() {
+        for (const QoS qos : kOrder) {
+            globalQueue(qos)->mutex_.lock();
+        }
     }
-    if (!handed) {
-        task();
-    }
-    return handed;
-}
 
-void holdGlobalQueuesForFork() {
-    for (const QoS qos :
-         {QoS::background, QoS::utility, QoS::default_, QoS::userInitiated, QoS::userInteractive}) {
-        globalQueue(qos)->mutex_.lock();
+    static void release() {
+        for (auto qos = kOrder.rbegin(); qos != kOrder.rend(); ++qos) {
+            globalQueue(*qos)->mutex_.unlock();
+        }
     }
-}
 
-void releaseGlobalQueuesAfterFork() {
-    for (const QoS qos :
-         {QoS::userInteractive, QoS::userInitiated, QoS::default_, QoS::utility, QoS::background}) {
-        globalQueue(qos)->mutex_.unlock();
-    }
-}
+    static const bool registered;
+};
 
-}  // namespace internal
+const bool ConcurrentQueue::GlobalQueuesAcrossFork::registered =
+    (platform::internal::registerForkSteps(platform::internal::ForkStage::globalQueues,
+                                           {hold, release, release}),
+     true);
+
+namespace {
+
+[[maybe_unused]] const bool workerCountRegisteredForFork =
+    (platform::internal::registerForkSteps(platform::internal::ForkStage::valuesMadeOnce,
+                                           {.prepare = [] { static_cast<void>(workerCount()); }}),
+     true);
+
+}  // namespace
 
 }  // namespace platform::dispatch

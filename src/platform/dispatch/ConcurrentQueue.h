@@ -12,7 +12,6 @@
 
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/internal/Execution.h"
-#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/dispatch/internal/SyncWaiter.h"
 #include "platform/foundation/CallSite.h"
 
@@ -47,8 +46,9 @@ public:
 
 private:
     friend std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
-    friend void internal::holdGlobalQueuesForFork();
-    friend void internal::releaseGlobalQueuesAfterFork();
+
+    // Holds the global queues' locks across a fork; in the source.
+    struct GlobalQueuesAcrossFork;
 
     // An entry is queued work, or a `sync` caller waiting for its turn.
     struct Entry {
@@ -96,15 +96,5 @@ std::shared_ptr<ConcurrentQueue> globalQueue(QoS qos);
 // How many workers of the pool run side by side at best: the machine's hardware threads, at
 // least one. Work cut into parts to run at once wants about this many.
 std::size_t workerCount();
-
-namespace internal {
-
-// Runs `work` as work of the global queue of `qos` on a worker that is free or started for it,
-// and answers true; when every worker is busy and no other can be started, runs it here, on the
-// calling thread, and answers false. For work its caller would otherwise wait for, which must
-// not wait for a worker that may be waiting too.
-bool runOnFreeWorkerOrHere(QoS qos, Work work);
-
-}  // namespace internal
 
 }  // namespace platform::dispatch

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/dispatch/internal/Execution.h"
-#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/dispatch/internal/MainLoop.h"
+#include "platform/foundation/internal/ForkSafety.h"
 
 namespace platform::dispatch {
 namespace {
@@ -100,12 +100,13 @@ private:
 
 MainQueue& theMainQueue() {
     // Never destroyed: other threads may post to it while the process exits.
-    static const auto& queue = []() -> const std::shared_ptr<MainQueue>& {
-        internal::registerForkHandlers();
-        return *new std::shared_ptr<MainQueue>(std::make_shared<MainQueue>());
-    }();
+    static const auto& queue = *new std::shared_ptr<MainQueue>(std::make_shared<MainQueue>());
     return *queue;
 }
+
+[[maybe_unused]] const bool registeredForFork =
+    (platform::internal::registerForFork<theMainQueue>(platform::internal::ForkStage::mainQueue),
+     true);
 
 void requireMainThread(const char* function) {
     if (!isMainThread()) {
@@ -156,18 +157,6 @@ namespace internal {
 
 void waitForMainWork(Duration upTo) {
     theMainQueue().waitForWork(upTo);
-}
-
-void holdMainQueueForFork() {
-    theMainQueue().holdForFork();
-}
-
-void releaseMainQueueAfterFork() {
-    theMainQueue().releaseAfterFork();
-}
-
-void renewMainQueueInChild() {
-    theMainQueue().renewInChild();
 }
 
 }  // namespace internal

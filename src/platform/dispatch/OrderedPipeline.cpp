@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/dispatch/ConcurrentQueue.h"
 #include "platform/dispatch/internal/Execution.h"
+#include "platform/dispatch/internal/FreeWorkerOrHere.h"
 
 namespace platform::dispatch::internal {
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/DateContext.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/internal/IcuBridge.h"
+#include "platform/foundation/internal/IcuCall.h"
 #include "platform/foundation/internal/KeptByThread.h"
 
 namespace platform {
@@ -47,6 +48,7 @@ icu::Calendar& threadCalendar(std::optional<int> firstWeekday) {
     const std::uint64_t generation = dateContextGeneration();
     UErrorCode status = U_ZERO_ERROR;
     if (cached.calendar == nullptr || cached.generation != generation) {
+        const internal::IcuCall call;
         auto calendar = std::make_unique<icu::GregorianCalendar>(icu::Locale::getDefault(), status);
         if (U_FAILURE(status)) {
             throw Error("The calendar could not be created.");
@@ -309,6 +311,7 @@ std::int64_t Calendar::difference(CalendarUnit unit, Date from, Date to) const {
 }
 
 std::vector<std::string> Calendar::shortMonthSymbols() const {
+    const internal::IcuCall call;
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(internal::currentGregorianLocale(), status);
     if (U_FAILURE(status)) {

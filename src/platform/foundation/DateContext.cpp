@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/internal/IcuBridge.h"
+#include "platform/foundation/internal/IcuCall.h"
 
 namespace platform {
 
@@ -48,6 +49,7 @@ bool install(std::unique_ptr<icu::TimeZone> zone, const icu::Locale& locale) noe
 }  // namespace
 
 std::string currentTimeZoneIdentifier() {
+    const internal::IcuCall call;
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
     icu::UnicodeString identifier;
     zone->getID(identifier);
@@ -55,10 +57,12 @@ std::string currentTimeZoneIdentifier() {
 }
 
 std::string currentLocaleIdentifier() {
+    const internal::IcuCall call;
     return icu::Locale::getDefault().getName();
 }
 
 void setCurrentTimeZoneAndLocale(std::string_view zone, std::string_view locale) {
+    const internal::IcuCall call;
     auto newZone = knownZone(zone);
     if (!install(std::move(newZone), wellFormedLocale(locale))) {
         throw Error("The locale could not be set: " + std::string(locale));
@@ -74,13 +78,15 @@ struct ScopedTimeZoneAndLocale::Saved {
     icu::Locale locale;
 };
 
-ScopedTimeZoneAndLocale::ScopedTimeZoneAndLocale(std::string_view zone, std::string_view locale)
-    : saved_(new Saved{std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault()),
-                       icu::Locale::getDefault()}) {
+ScopedTimeZoneAndLocale::ScopedTimeZoneAndLocale(std::string_view zone, std::string_view locale) {
+    const internal::IcuCall call;
+    saved_.reset(new Saved{std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault()),
+                           icu::Locale::getDefault()});
     setCurrentTimeZoneAndLocale(zone, locale);
 }
 
 ScopedTimeZoneAndLocale::~ScopedTimeZoneAndLocale() {
+    const internal::IcuCall call;
     install(std::move(saved_->zone), saved_->locale);
 }
 

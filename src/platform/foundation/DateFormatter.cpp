@@ -12,6 +12,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateContext.h"
 #include "platform/foundation/internal/IcuBridge.h"
+#include "platform/foundation/internal/IcuCall.h"
 
 namespace platform {
 
@@ -155,6 +156,8 @@ std::string DateFormatter::format(Date date) const {
     if (!Calendar::isSupported(date)) {
         return {};
     }
+    // Before the formatter's own lock: a fork then also finds that one free.
+    const internal::IcuCall call;
     const std::lock_guard lock(impl_->mutex);
     icu::DateFormat* format = impl_->current();
     if (format == nullptr) {
@@ -170,6 +173,7 @@ std::optional<Date> DateFormatter::parse(std::string_view text) const {
         return std::nullopt;
     }
     const icu::UnicodeString unicodeText = internal::toUnicode(text);
+    const internal::IcuCall call;
     const std::lock_guard lock(impl_->mutex);
     icu::DateFormat* format = impl_->current();
     if (format == nullptr) {
@@ -187,6 +191,7 @@ std::optional<Date> DateFormatter::parse(std::string_view text) const {
 }
 
 std::optional<std::string> DateFormatter::patternFromTemplate(std::string_view skeleton) {
+    const internal::IcuCall call;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(internal::currentGregorianLocale(), status));

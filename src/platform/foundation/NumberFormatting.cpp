@@ -5,11 +5,13 @@
 #include <unicode/numfmt.h>
 #include <unicode/rbnf.h>
 
+#include "platform/foundation/internal/IcuCall.h"
 #include "platform/foundation/internal/IcuText.h"
 
 namespace platform {
 
 std::optional<std::string> spelledOut(std::int64_t value) {
+    const internal::IcuCall call;
     UErrorCode status = U_ZERO_ERROR;
     const icu::RuleBasedNumberFormat formatter(icu::URBNF_SPELLOUT, icu::Locale::getDefault(),
                                                status);
@@ -25,6 +27,7 @@ std::optional<std::string> spelledOut(std::int64_t value) {
 std::optional<std::string> decimalText(double value,
                                        std::optional<std::int32_t> minimumFractionDigits,
                                        std::optional<std::int32_t> maximumFractionDigits) {
+    const internal::IcuCall call;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::NumberFormat> formatter(
         icu::NumberFormat::createInstance(icu::Locale::getDefault(), UNUM_DECIMAL, status));

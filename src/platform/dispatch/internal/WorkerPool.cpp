@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/dispatch/MainQueue.h"
-#include "platform/dispatch/internal/ForkSafety.h"
 #include "platform/foundation/AnyError.h"
 #include "platform/foundation/FailureReport.h"
+#include "platform/foundation/internal/ForkSafety.h"
 
 namespace platform::dispatch::internal {
 namespace {
@@ -65,7 +65,7 @@ public:
     // In a forked child, whose one thread is the one that forked: the workers counted, the
     // waiters of `arrived_` and the work queued for them are the parent's. The child starts
     // with no worker; the parent's work is neither run nor destroyed there.
-    void startAfreshInChild() {
+    void renewInChild() {
         new (&arrived_) std::condition_variable;
         leftByParent_.push_back(std::move(tasks_));
         tasks_.clear();
@@ -141,12 +141,12 @@ private:
 
 // Never destroyed: detached workers may still wait on it while the process exits.
 WorkerPool& pool() {
-    static WorkerPool& pool = []() -> WorkerPool& {
-        registerForkHandlers();
-        return *new WorkerPool;
-    }();
+    static WorkerPool& pool = *new WorkerPool;
     return pool;
 }
+
+[[maybe_unused]] const bool registeredForFork =
+    (platform::internal::registerForFork<pool>(platform::internal::ForkStage::workerPool), true);
 
 }  // namespace
 
@@ -162,18 +162,6 @@ bool runOnFreeWorker(Work& task) {
 
 void setThreadStarter(ThreadStarter starter) {
     threadStarter.store(starter != nullptr ? starter : startSystemThread);
-}
-
-void holdPoolForFork() {
-    pool().holdForFork();
-}
-
-void releasePoolAfterFork() {
-    pool().releaseAfterFork();
-}
-
-void renewPoolInChild() {
-    pool().startAfreshInChild();
 }
 
 }  // namespace platform::dispatch::internal
