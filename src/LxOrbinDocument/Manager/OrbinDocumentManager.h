@@ -72,10 +72,11 @@ public:
     std::shared_ptr<OrbProject> load(const LxFile& file, const LxFolder& folder) const;
 
     // Writes the project's document as "project.moc" into `folder` (which must exist),
-    // replacing an older one whole. Throws SaveError: when the file cannot be written, leaving
-    // an older "project.moc" as it was; when the document cannot be written at all (a value it
-    // cannot hold), removing an older one, so that no other plan is packed as this one. Every
-    // project made from a package that opened can be written (kMaximumTaskLevel in JsonTask.h).
+    // replacing an older one whole. Throws SaveError: when the file cannot be written or memory
+    // runs out (logged as "Not enough memory to save project …"), leaving an older
+    // "project.moc" as it was; when the document cannot be written at all (a value it cannot
+    // hold), removing an older one, so that no other plan is packed as this one. Every project
+    // made from a package that opened can be written (kMaximumTaskLevel in JsonTask.h).
     void saveProject(const OrbProject& project, const LxFolder& folder) const;
 
     // Packs "project.moc", the member photos in team order, the tile cover and the PDF banner

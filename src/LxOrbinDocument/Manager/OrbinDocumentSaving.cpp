@@ -5,8 +5,10 @@
 // image back by the id the document gives it.
 #include <cstddef>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,28 +60,52 @@ void writeWorkingCopy(const OrbProject& project, const LxFile& jsonFile) {
     file.commit(platform::AtomicFileWriter::Durability::unflushed);
 }
 
+// The text cannot be written at all. An older document left in the folder would be packed as
+// this project's; it is only ever a copy of a package the user still has.
+void removeUnwritableDocument(const LxFile& jsonFile) {
+    try {
+        if (jsonFile.exists()) {
+            jsonFile.delete_();
+        }
+    } catch (...) {
+        // The failed save is what the caller hears of.
+    }
+}
+
+// Made once the failed save has let go of what it held; when even the line finds no memory, it
+// is left out and the save still fails as one.
+void logMemoryShortage(std::string_view name, const LxFolder& folder) {
+    try {
+        Log::error("Not enough memory to save project " + inQuotes(Log::escaped(name)) +
+                   " to json file: " + inQuotes(WorkingFolder(folder).jsonFile().description()));
+    } catch (const std::bad_alloc&) {
+        // The failed save is what the caller hears of.
+    }
+}
+
 }  // namespace
 
+// Memory may run out anywhere here, in naming the file or in a line about another failure too:
+// that is no fault of the document, which the caller may well save again once there is memory,
+// so the earlier copy stays.
 void OrbinDocumentManager::saveProject(const OrbProject& project, const LxFolder& folder) const {
-    const LxFile jsonFile = WorkingFolder(folder).jsonFile();
     try {
-        writeWorkingCopy(project, jsonFile);
-        return;
-    } catch (const platform::FileSystemError&) {
-        lx::log(platform::AnyError::current(),
-                "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
-    } catch (...) {
-        // The text cannot be written at all. An older document left in the folder would be
-        // packed as this project's; it is only ever a copy of a package the user still has.
+        const LxFile jsonFile = WorkingFolder(folder).jsonFile();
         try {
-            if (jsonFile.exists()) {
-                jsonFile.delete_();
-            }
+            writeWorkingCopy(project, jsonFile);
+            return;
+        } catch (const platform::FileSystemError&) {
+            lx::log(platform::AnyError::current(),
+                    "Failed to save project to file " + Log::escaped(jsonFile.pathString()));
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (...) {
-            // The failure below is what the caller hears of.
+            removeUnwritableDocument(jsonFile);
         }
+        Log::error(saveFailureLine(project.name(), jsonFile));
+    } catch (const std::bad_alloc&) {
+        logMemoryShortage(project.name(), folder);
     }
-    Log::error(saveFailureLine(project.name(), jsonFile));
     throw OrbinDocumentError::SaveError();
 }
 

@@ -84,13 +84,13 @@ public:
 
     // --- Combining (CombinedProjectAssembly.cpp) ---
 
-    // Builds the combined project from the profile and the sources (header, merged team with
-    // their photos, calendar, every source's task tree placed by the layout with fresh ids,
-    // assignments, contact persons and links), writes it into a new working folder under the
-    // temporary folder and packs it into a new "<UUID>.orb" there; the working folder is removed
-    // again on every road, and the package is the caller's to remove once it is saved. None without
-    // a profile or a source (nothing made, nothing logged) or when saving fails (logged).
-    // Background thread; combines run one at a time.
+    // Builds the combined project from the profile and the sources (header with the first
+    // source's tile cover, merged team with their photos, calendar, every source's task tree
+    // placed by the layout with fresh ids, assignments, contact persons and links), writes it
+    // into a new working folder under the temporary folder and packs it into a new "<UUID>.orb"
+    // there; the working folder is removed again on every road, and the package is the caller's
+    // to remove once it is saved. None without a profile or a source (nothing made, nothing
+    // logged) or when saving fails (logged). Background thread; combines run one at a time.
     std::optional<LxFile> combine();
 
     // --- Combining for the user and saving (CombinedPackageSaving.cpp) ---

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,22 +58,38 @@ void takeProfileSettings(OrbProject& project, const Profile& profile) {
     project.setTaskLinkType(profile.taskLinkType);
 }
 
-// A member's photo: the file of the same id in the photo source's working folder. A photo that
+// An image of the combined plan, a member's photo or the tile cover, is the file of the same id
+// and kind in the working folder of the source it came from: every image there is "<id>.jpg",
+// a PNG-only one made a JPEG as the source was opened, as packing makes one. An image that
 // cannot be copied (missing, already copied for another member of the same id, or named by an
-// id that names no file, as one holding a NUL) is only warned about; the member keeps its
-// photo id.
-void copyPhoto(const Source& photoSource, const WorkingFolder& to) {
-    const std::string& photoId = *photoSource.member->photoid();
-    const WorkingFolder source(photoSource.project->workingFolder);
+// id that names no file, as one holding a NUL) is only warned about; the plan keeps its id.
+void copyImage(std::string_view kind, const std::string& imageId, const LxFolder& from,
+               const LxFolder& to) {
+    const std::string name = imageId + ".jpg";
     try {
-        source.photoFile(photoId).copy(to.photoFile(photoId));
+        from.file(name).copy(to.file(name));
     } catch (...) {
         Log::warning(
             [&] {
-                return "Failed to copy photo at " +
-                       Log::escaped(source.photoFolder().pathString() + "/" + photoId + ".jpg");
+                return "Failed to copy " + std::string(kind) + " at " +
+                       Log::escaped(from.pathString() + "/" + name);
             },
             combineSite());
+    }
+}
+
+void copyPhoto(const Source& photoSource, const WorkingFolder& to) {
+    copyImage("photo", *photoSource.member->photoid(),
+              WorkingFolder(photoSource.project->workingFolder).photoFolder(), to.photoFolder());
+}
+
+// The plan names the first source's tile cover, so its package holds that image too.
+void copyTileCover(const CombineSource::Project& first, const WorkingFolder& to) {
+    const std::optional<std::string> imageId = first.orbProject->imageId();
+    if (imageId && !imageId->empty()) {
+        copyImage("tile cover image", *imageId,
+                  WorkingFolder(first.workingFolder).tileCoverImageFolder(),
+                  to.tileCoverImageFolder());
     }
 }
 
@@ -166,6 +183,7 @@ std::optional<LxFile> CombineManager::assembleCombinedProject(
     const auto project = lx::releasedInBackground(
         OrbProject::create(LxUniqueIdentifier::shared().uuidString(), profile.name));
     takeViewSettings(*project, *sources.front().orbProject);
+    copyTileCover(sources.front(), WorkingFolder(workingFolder));
     takeProfileSettings(*project, profile);
     project->setTeam(mergedTeam(profile, WorkingFolder(workingFolder), caches));
     project->initializeCalendar(mergedCalendar(profile));

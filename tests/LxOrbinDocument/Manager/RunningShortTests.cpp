@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
 #include "support/AddressSpaceLimit.h"
 #include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 #include "support/ThreadShortage.h"
 
 namespace {
@@ -72,43 +75,86 @@ TEST(ThreadShortageTest, OpeningAndSavingGoOnWithTheThreadsThereAre) {
     }
 }
 
-// A save under an address-space limit is saved whole or fails as a save that keeps the earlier
-// working copy, with nothing of the new one left. The document is written as it is rendered, in
-// little memory: at the limit of what the process holds, once the allocator has given back what
-// it keeps spare, no worker can start and the save runs on the calling thread.
-TEST(MemoryShortageTest, ASaveUnderAMemoryLimitIsWholeOrKeepsTheEarlierDocument) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
+// How a save under a memory shortage ended: "" saved whole, "out of memory" failed as a save
+// whose last line says so (after the pool's lines if a worker could not start), "untold" failed
+// as a save that could not log even that, or what went otherwise.
+std::string savingWithLittleMemory(const OrbProject& project, const LxFolder& working,
+                                   std::size_t left, const std::string& memoryLine) {
+    const LogCapture log;
+    {
+        const address_space::TakenMemory taken(left);
+        try {
+            documents.saveProject(project, working);
+            return std::string();
+        } catch (const OrbinDocumentError& error) {
+            if (error.kind() != OrbinDocumentError::Kind::SaveError) {
+                return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
+            }
+        }
+    }
+    const std::vector<std::string> lines = loggedMessages(log);
+    if (lines.empty()) {
+        return "untold";
+    }
+    if (lines.back() != memoryLine ||
+        !std::all_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
+            return line.starts_with("error: Worker pool cannot grow: ");
+        })) {
+        std::string logged;
+        for (const std::string& line : lines) {
+            logged += line + "\n";
+        }
+        return "logged " + logged;
+    }
+    return "out of memory";
+}
+
+#endif
+
+// A save that runs out of memory is no document that cannot be written: it fails as a save,
+// says that memory ran out and keeps the earlier working copy, with nothing of the new one
+// left; with nothing at all left it fails the same way, though its line then finds no memory
+// either. The document is written as it is rendered, in little memory: on a 64-bit Linux the
+// saves left 8 MiB or less ran out and the one left 16 MiB ended whole. Wherever that falls on
+// another machine, each ends one of those ways, and one at least runs out and says so.
+TEST(MemoryShortageTest, ASaveThatRunsOutOfMemoryIsWholeOrKeepsTheEarlierDocument) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
 #else
     const auto project = largeProject();
     const std::optional<std::string> document = documents.jsonString(*project, true);
     ASSERT_TRUE(document);
-    for (const rlim_t megabytes : {0, 512}) {
-        const LxFolder working = newWorkingFolder("limit " + std::to_string(megabytes));
+    // The most the child can take, so that taking all it can leaves the machine its memory.
+    constexpr rlim_t kRoom = rlim_t{256} << 20;
+    int told = 0;
+    for (const std::size_t mebibytes : {0, 1, 4, 8, 16}) {
+        const std::string row = std::to_string(mebibytes) + "MiB-left";
+        const LxFolder working = newWorkingFolder(row);
         test_files::put(working.url() / "project.moc", "{}");
+        const std::string memoryLine =
+            "error: Not enough memory to save project \"Plan\" to json file: \"LxFile(_url: "
+            "file://" +
+            (working.url() / "project.moc").string() + ")\"";
         const std::string outcome = child_process::run({}, [&] {
-            if (!address_space::limitTo(address_space::inUseWithoutSpare() + (megabytes << 20))) {
+            if (!address_space::limitTo(address_space::inUseWithoutSpare() + kRoom)) {
                 return std::string("could not limit the address space");
             }
-            try {
-                documents.saveProject(*project, working);
-            } catch (const OrbinDocumentError& error) {
-                return error.kind() == OrbinDocumentError::Kind::SaveError
-                           ? std::string("not saved")
-                           : "failed as kind " + std::to_string(static_cast<int>(error.kind()));
-            }
-            return std::string();
+            return savingWithLittleMemory(*project, working, mebibytes << 20, memoryLine);
         });
         const std::string written = test_files::contentOf(working.url() / "project.moc");
         if (outcome.empty()) {
-            EXPECT_TRUE(written == *document) << megabytes << " MB: saved a different document";
+            EXPECT_TRUE(written == *document) << row << ": saved a different document";
         } else {
-            EXPECT_EQ(outcome, "not saved") << megabytes << " MB";
-            EXPECT_EQ(written, "{}") << megabytes << " MB";
+            EXPECT_TRUE(outcome == "out of memory" || (mebibytes == 0 && outcome == "untold"))
+                << row << ": " << outcome;
+            EXPECT_EQ(written, "{}") << row;
+            told += outcome == "out of memory" ? 1 : 0;
         }
-        EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"})
-            << megabytes << " MB";
+        EXPECT_EQ(itemsBelow(working.url()), std::vector<std::string>{"project.moc"}) << row;
     }
+    EXPECT_GT(told, 0) << "no save ran out of memory";
 #endif
 }
 

@@ -12,6 +12,7 @@
 
 #include "LxOrbinDocument/Json/JsonTask.h"
 #include "LxOrbinDocument/Manager/OrbinDocumentManager.h"
+#include "LxOrbinDocument/Manager/PackageTestSupport.h"
 #include "LxOrbinDocument/Manager/ProjectWorkingFolder.h"
 #include "app/manager/AppEvents.h"
 #include "app/manager/CombineManager.h"
@@ -108,6 +109,90 @@ TEST_F(CombinePackagesTest, TwoPackagesCombineIntoOneThatOpensAgain) {
     EXPECT_EQ(workloadsOf(named(*result, "U1")), (Workloads{{"Ann", 40}, {"Cy", 60}}));
     EXPECT_EQ(named(*result, "T3")->contactor(), team[0]);
     EXPECT_EQ(test_files::contentOf(reopened.url() / "Photo" / "pB.jpg"), "photo of beta");
+}
+
+// A package of `project` written by another hand, holding its document and the images given,
+// each by its name in the package.
+fs::path packageHolding(const OrbProject& project, const std::string& name,
+                        std::vector<zip_test::CraftedEntry> images) {
+    images.push_back({"project.moc", documents.jsonString(project, true).value()});
+    return package_test::craftedPackage(name + ".orb", images).url();
+}
+
+// What packing makes of a tile cover the working folder holds as `cover`: the entry
+// "<imageId>.jpg" of the package.
+std::string packedCover(const std::string& imageId, const std::string& cover,
+                        const std::string& bytes) {
+    auto project = OrbProject::create("cover-uid", "Cover");
+    project->setImageId(imageId);
+    const LxFolder working(test_files::sandbox() / "packing-cover", false);
+    working.createIfNotExist();
+    test_files::put(working.url() / cover, bytes);
+    documents.saveProject(*project, working);
+    const LxFile package(test_files::sandbox() / "packing-cover.orb");
+    documents.orbFile(*project, working, package);
+    return package_test::bytesOfEntry(package.url(), imageId + ".jpg");
+}
+
+// The combined plan names the first source's tile cover, and its package holds that image, as
+// the source's package did or as packing makes it of a PNG; the other source's cover stays
+// behind. A cover the first package lacks is warned about, and the plan keeps its id.
+TEST_F(CombinePackagesTest, TheFirstSourcesTileCoverGoesIntoTheCombinedPackage) {
+    const std::string jpeg = package_test::imageBytes(lx::BitmapImageFileType::jpeg);
+    const std::string png = package_test::imageBytes(lx::BitmapImageFileType::png, 128);
+    struct Case {
+        const char* name;
+        std::vector<zip_test::CraftedEntry> cover;
+        std::optional<std::string> packed;
+    };
+    const std::vector<Case> cases = {
+        {"jpeg", {{"cover.jpg", jpeg}}, jpeg},
+        {"png only", {{"cover.png", png}}, packedCover("cover", "cover.png", png)},
+        {"missing", {}, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(!row.packed || package_test::isJpeg(*row.packed));
+        const AppEvents caseEvents;
+        const auto caseEngine =
+            CombineManager::create(caseEvents, std::make_shared<const OrbinCombineDocuments>());
+        EngineDrops caseDrops{caseEvents, caseEngine};
+        auto alpha = alphaProject();
+        alpha->setImageId("cover");
+        auto beta = betaProject();
+        beta->setImageId("other");
+        caseDrops.drop(packageHolding(*alpha, std::string("alpha ") + row.name, row.cover));
+        caseDrops.drop(
+            packageHolding(*beta, std::string("beta ") + row.name, {{"other.jpg", jpeg}}));
+        ASSERT_EQ(caseEngine->source()->projects().size(), 2U);
+
+        const LogCapture log;
+        const std::optional<LxFile> package = caseDrops.combineOnWorker();
+        ASSERT_TRUE(package);
+        const std::vector<std::string> entries = package_test::entryNames(package->url());
+        const bool holdsCover = std::ranges::count(entries, "cover.jpg") == 1;
+        EXPECT_EQ(holdsCover, row.packed.has_value());
+        EXPECT_EQ(std::ranges::count(entries, "other.jpg"), 0);
+        if (row.packed && holdsCover) {
+            EXPECT_TRUE(package_test::bytesOfEntry(package->url(), "cover.jpg") == *row.packed);
+        } else if (!row.packed) {
+            EXPECT_TRUE(log.contains("] Failed to copy tile cover image at "));
+            EXPECT_TRUE(log.contains(
+                "] tile cover image [cover] is not exist in the project working directory"));
+        }
+
+        const LxFolder reopened(test_files::sandbox() / (std::string("reopened ") + row.name),
+                                false);
+        reopened.createIfNotExist();
+        const auto result = documents.load(*package, reopened);
+        EXPECT_EQ(result->imageId(), "cover");
+        const fs::path cover = reopened.url() / "cover.jpg";
+        EXPECT_EQ(fs::exists(cover), row.packed.has_value());
+        if (row.packed) {
+            EXPECT_TRUE(test_files::contentOf(cover) == *row.packed);
+        }
+        removeTemporaryItem(*package);
+    }
 }
 
 // Every item below `folder` by its path relative to it, sorted.

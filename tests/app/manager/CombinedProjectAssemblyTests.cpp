@@ -181,8 +181,12 @@ TEST_F(CombinedProjectTest, TheHeaderComesFromTheFirstSourceAndTheProfile) {
     EXPECT_EQ(result->taskLinkType(), OrbTaskLinkType::linkingList);
     EXPECT_FALSE(result->pdfAuthorName());
     EXPECT_FALSE(result->userHasSetLinkType());
-    // The tile cover is named, not copied.
-    EXPECT_EQ(test_files::entriesIn(documents->packedFolders().back().url()), 2);
+    // The first source's tile cover goes with its id; the second's stays behind.
+    const WorkingFolder packed(documents->packedFolders().back());
+    EXPECT_EQ(test_files::contentOf(packed.tileCoverImageFile("tile").url()),
+              FakeDocuments::photoBytes("/drops/0.orb", "tile"));
+    EXPECT_FALSE(packed.tileCoverImageFile("other").exists());
+    EXPECT_EQ(test_files::entriesIn(packed.root().url()), 3);
 
     // Settings the project would not hold are stored as its setters clamp them.
     auto profile = *engine->output()->profile();

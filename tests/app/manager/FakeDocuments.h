@@ -16,8 +16,9 @@
 #include "zip/LxZip.h"
 
 // Package operations over projects made in the test: a "package" is a path the test registered
-// with a maker of its project. Opening one writes the photos of its members into the working
-// folder, as a real package would bring them; saving keeps the project for the test to read.
+// with a maker of its project. Opening one writes the photos of its members and its tile cover
+// into the working folder, as a real package would bring them; saving keeps the project for the
+// test to read.
 class FakeDocuments final : public CombineDocuments {
 public:
     using Maker = std::function<std::shared_ptr<OrbProject>()>;
@@ -53,7 +54,7 @@ public:
         return packedFolders_;
     }
 
-    // A photo's bytes name the package it came from.
+    // An image's bytes, a photo's or a tile cover's, name the package it came from.
     static std::string photoBytes(const std::filesystem::path& package, const std::string& id) {
         return id + " of " + package.string();
     }
@@ -79,6 +80,10 @@ public:
                 folder.photoFile(*member->photoid())
                     .write(photoBytes(package.url(), *member->photoid()));
             }
+        }
+        if (const auto cover = project->imageId();
+            cover && OrbinDocumentManager::ProjectWorkingFolder::isUsableImageId(*cover)) {
+            folder.tileCoverImageFile(*cover).write(photoBytes(package.url(), *cover));
         }
         return project;
     }
