@@ -1,7 +1,7 @@
 // A process that forks children as fast as it can from its start, while its other threads make
-// their first calendars and date texts. Each child makes a calendar and a date text of its own
-// under an alarm. Exits 0 once every thread has made its own and every child has finished; at
-// the first child that did not, says how it ended and exits 1.
+// their first calendars and date texts and compare, divide and convert their first texts. Each
+// child does the same under an alarm. Exits 0 once every thread has made its own and every child
+// has finished; at the first child that did not, says how it ended and exits 1.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -15,6 +15,9 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/RegularExpression.h"
+#include "platform/foundation/StringEncoding.h"
+#include "platform/foundation/UnicodeText.h"
 
 namespace {
 
@@ -31,7 +34,29 @@ bool useDates() {
     return day.has_value() && formatter.parse(formatter.format(date)).has_value();
 }
 
-// Answers true when the child ended by itself, having used its dates.
+// Each a first use of ICU's shared text data: normalizers, case rules, character rules,
+// converters and pattern properties.
+bool useTexts() {
+    const std::string latin1 =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e";
+    const auto bytes = platform::encodeText(latin1, platform::StringEncoding::isoLatin1);
+    return platform::isCaselessMatch(
+               "Stra\xC3\x9F"
+               "e",
+               "STRA\xC3\x9F"
+               "E") &&
+           platform::lowercased("\xC3\x84") == "\xC3\xA4" &&
+           platform::characterBoundaries("e\xCC\x81!").size() == 3 && bytes.has_value() &&
+           platform::decodeText(*bytes, platform::StringEncoding::isoLatin1) == latin1 &&
+           platform::RegularExpression("\\w+").matchesWhole("\xC3\xA9t\xC3\xA9");
+}
+
+bool useIcu() {
+    return useDates() && useTexts();
+}
+
+// Answers true when the child ended by itself, having used its dates and texts.
 bool forkedChildFinishes(int child) {
     const pid_t process = ::fork();
     if (process < 0) {
@@ -40,7 +65,7 @@ bool forkedChildFinishes(int child) {
     }
     if (process == 0) {
         ::alarm(kBoundSeconds);
-        ::_exit(useDates() ? EXIT_SUCCESS : EXIT_FAILURE);
+        ::_exit(useIcu() ? EXIT_SUCCESS : EXIT_FAILURE);
     }
     int status = 0;
     while (::waitpid(process, &status, 0) < 0 && errno == EINTR) {
@@ -67,7 +92,7 @@ int main() {
             while (!start) {
                 std::this_thread::yield();
             }
-            useDates();
+            useIcu();
             ++threadsDone;
         });
     }

@@ -5,6 +5,7 @@
 #include <unicode/utext.h>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/internal/IcuCall.h"
 #include "platform/foundation/internal/IcuText.h"
 
 namespace platform {
@@ -72,6 +73,7 @@ private:
 }  // namespace
 
 RegularExpression::RegularExpression(std::string_view pattern, LetterCase letterCase) {
+    const internal::IcuCall call;
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     const std::uint32_t flags = letterCase == LetterCase::ignored ? UREGEX_CASE_INSENSITIVE : 0;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UnicodeText.h"
+#include "platform/foundation/internal/IcuCall.h"
 #include "platform/foundation/internal/IcuText.h"
 
 namespace platform {
@@ -27,6 +28,7 @@ const char* converterName(StringEncoding encoding) {
 // ICU's converters substitute by default; the stop callbacks turn every unmappable or illegal
 // character into an error instead, so nothing is converted lossily.
 icu::LocalUConverterPointer strictConverter(StringEncoding encoding) {
+    const internal::IcuCall call;
     UErrorCode status = U_ZERO_ERROR;
     icu::LocalUConverterPointer converter(ucnv_open(converterName(encoding), &status));
     ucnv_setToUCallBack(converter.getAlias(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/internal/IcuCall.h"
 #include "platform/foundation/internal/IcuText.h"
 #include "platform/foundation/internal/KeptByThread.h"
 
@@ -30,6 +31,7 @@ bool isAscii(std::string_view text) {
 icu::BreakIterator& characterBreakIterator() {
     thread_local icu::BreakIterator* iterator = nullptr;
     if (iterator == nullptr) {
+        const internal::IcuCall call;
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> made(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
@@ -57,15 +59,29 @@ void forEachScalar(std::string_view text, Visit&& visit) {
 
 enum class NormalForm { composed, decomposed };
 
+// ICU's normalizers are made once per process and shared; looking one up may load its data
+// under ICU's locks, so each thread looks each up once, and normalizing takes no lock.
+const icu::Normalizer2& normalizer(NormalForm form) {
+    thread_local const icu::Normalizer2* composing = nullptr;
+    thread_local const icu::Normalizer2* decomposing = nullptr;
+    const icu::Normalizer2*& kept = form == NormalForm::composed ? composing : decomposing;
+    if (kept == nullptr) {
+        const internal::IcuCall call;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* found = form == NormalForm::composed
+                                            ? icu::Normalizer2::getNFCInstance(status)
+                                            : icu::Normalizer2::getNFDInstance(status);
+        if (U_FAILURE(status) || found == nullptr) {
+            throw Error("The Unicode normalization data is unavailable.");
+        }
+        kept = found;
+    }
+    return *kept;
+}
+
 icu::UnicodeString normalized(NormalForm form, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = form == NormalForm::composed
-                                             ? icu::Normalizer2::getNFCInstance(status)
-                                             : icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status) || normalizer == nullptr) {
-        throw Error("The Unicode normalization data is unavailable.");
-    }
-    icu::UnicodeString result = normalizer->normalize(text, status);
+    icu::UnicodeString result = normalizer(form).normalize(text, status);
     if (U_FAILURE(status)) {
         throw Error("The text could not be normalized.");
     }
@@ -302,6 +318,7 @@ std::weak_ordering compareCanonically(std::string_view lhs, std::string_view rhs
 }
 
 std::string lowercased(std::string_view text) {
+    const internal::IcuCall call;
     icu::UnicodeString lower = internal::toUnicode(text);
     lower.toLower(icu::Locale::getRoot());
     return internal::toUTF8(lower);

@@ -11,9 +11,10 @@ namespace platform::internal {
 // for it. So a fork waits until no thread is inside ICU and lets none in before it is done
 // (ForkSafety.h); ICU itself offers no way to hold its locks across a fork.
 //
-// Made around each call of the date and number layers that makes ICU objects or reads or
-// changes ICU's defaults. Work on a calendar a thread has already made takes none of ICU's
-// locks and needs none. May be nested on one thread.
+// Made around each call of the text, date and number layers that makes ICU objects, looks up
+// ICU's shared data (normalizers, case rules, converters) or reads or changes ICU's defaults.
+// Work on an object a thread has already made takes none of ICU's locks and needs none. May be
+// nested on one thread.
 //
 // Example:
 //   const internal::IcuCall call;
