@@ -18,24 +18,14 @@
 
 namespace {
 
-// A desktop whose palette or font changes while the application runs (a theme or a font
-// setting changed): the views then look as those of a window started under the new ones; on
-// screens at 100, 150 and 200 %.
-class AppearanceChangeTest : public MainWindowTest, public testing::WithParamInterface<double> {
+// The views after a change of the desktop's palette, font or theme while they show, against
+// those of a window started afterwards, on a screen at `scale()`.
+class AppearanceComparison : public MainWindowTest {
 protected:
+    virtual double scale() const = 0;
+
     OffscreenScreen screen() const override {
-        return {.width = 2560, .height = 1600, .devicePixelRatio = GetParam()};
-    }
-
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        font_.reset();
-        palette_.reset();
-    }
-
-    void usePalette(const QPalette& palette) {
-        palette_.reset();
-        palette_.emplace(palette);
+        return {.width = 2560, .height = 1600, .devicePixelRatio = scale()};
     }
 
     // A source with a team and the problems sheet of a rejected one over the window.
@@ -108,16 +98,40 @@ protected:
                 }
             }
             EXPECT_EQ(differing, 0);
-            keepPicture(changed[view], name + "-" +
-                                           std::to_string(static_cast<int>(GetParam() * 100)) +
-                                           "-" + views[view]);
+            keepPicture(
+                changed[view],
+                name + "-" + std::to_string(static_cast<int>(scale() * 100)) + "-" + views[view]);
         }
+    }
+
+    // What an application starting now is given of the settings of now, that the one running
+    // has not (the window made afterwards stands for a new start).
+    virtual void startUnderTheSettingsOfNow() {}
+};
+
+// A desktop whose palette or font changes while the application runs (a theme or a font
+// setting changed): the views then look as those of a window started under the new ones; on
+// screens at 100, 150 and 200 %.
+class AppearanceChangeTest : public AppearanceComparison,
+                             public testing::WithParamInterface<double> {
+protected:
+    double scale() const override { return GetParam(); }
+
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        font_.reset();
+        palette_.reset();
+    }
+
+    void usePalette(const QPalette& palette) {
+        palette_.reset();
+        palette_.emplace(palette);
     }
 
     // An application starting under a theme is given the theme's palette as its own, which
     // leaves no palette for a kind of widget from before (Qt drops them when the application's
     // palette is set).
-    static void startUnderTheSettingsOfNow() {
+    void startUnderTheSettingsOfNow() override {
         const QPalette settings = QApplication::palette();
         QApplication::setPalette(QPalette());
         QApplication::setPalette(settings);
