@@ -1,18 +1,26 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QSettings>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/DrawnContrast.h"
+#include "support/FileTestHelpers.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/ViewTestSupport.h"
 
@@ -218,6 +226,119 @@ TEST_P(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
 INSTANTIATE_TEST_SUITE_P(Scales, AppearanceChangeTest, testing::Values(1.0, 1.5, 2.0),
                          [](const testing::TestParamInfo<double>& info) {
                              return std::to_string(static_cast<int>(info.param * 100));
+                         });
+
+// The property in which the tests' desktop theme (desktop-theme/TestDesktopTheme.cpp) tells the
+// serial of the settings it read last.
+constexpr char kThemeSerial[] = "orbinTestThemeSerial";
+
+// The settings of the tests' desktop theme: `palette`, the font DejaVu Sans at `pointSize` and
+// `serial`. Written beside the theme's folder and moved into it whole: the theme reads them once,
+// and complete.
+void writeDesktopTheme(const std::filesystem::path& file, const QPalette& palette, double pointSize,
+                       int serial) {
+    const std::filesystem::path written = file.parent_path().parent_path() / "desktop-theme.new";
+    {
+        QSettings settings(QString::fromStdString(written.string()), QSettings::IniFormat);
+        for (const auto& [group, key] : {std::pair{QPalette::Active, "active_colors"},
+                                         std::pair{QPalette::Inactive, "inactive_colors"},
+                                         std::pair{QPalette::Disabled, "disabled_colors"}}) {
+            QStringList colors;
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                colors << palette.color(group, static_cast<QPalette::ColorRole>(role))
+                              .name(QColor::HexArgb);
+            }
+            settings.setValue(key, colors);
+        }
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(pointSize);
+        settings.setValue("general", font.toString());
+        settings.setValue("serial", serial);
+    }
+    std::filesystem::rename(written, file);
+}
+
+// A desktop theme whose palette and font change while the application runs, and which hands
+// the change on as a theme does (the tests' own, a Qt platform theme): by telling Qt, which asks
+// it for them again and tells the widgets, or as qt6ct, by setting the application's font and
+// palette and giving each widget the palette as its own. The views then look as those of a
+// window started under the theme, at every step of a sequence that a user may go through: to
+// dark, the same theme read again, back to light, a larger font, and dark at that size.
+struct ThemeOnScreen {
+    const char* theme;
+    double scale;
+};
+void PrintTo(const ThemeOnScreen& themeOnScreen, std::ostream* out) {
+    *out << themeOnScreen.theme << " at " << themeOnScreen.scale * 100 << " %";
+}
+
+class DesktopThemeChangeTest : public AppearanceComparison,
+                               public testing::WithParamInterface<ThemeOnScreen> {
+protected:
+    double scale() const override { return GetParam().scale; }
+
+    void SetUp() override {
+        const bool startsTheApplication = QCoreApplication::instance() == nullptr;
+        std::filesystem::create_directory(test_files::sandbox() / "desktop-theme");
+        settings_ = test_files::sandbox() / "desktop-theme" / "settings.conf";
+        writeDesktopTheme(settings_, lightDesktopPalette(), 9, serial_);
+        setenv("QT_QPA_PLATFORMTHEME", GetParam().theme, 1);
+        setenv("QT_PLUGIN_PATH", ORBIN_TEST_PLUGIN_DIR, 1);
+        setenv("ORBIN_TEST_THEME_SETTINGS", settings_.c_str(), 1);
+        AppearanceComparison::SetUp();
+        // Qt takes its platform theme once, as the application starts (CTest runs each test in
+        // a process of its own).
+        if (!startsTheApplication) {
+            GTEST_SKIP() << "the application was started before, under another desktop theme";
+        }
+        ASSERT_TRUE(processEventsUntil([] { return qApp->property(kThemeSerial).isValid(); }))
+            << "the desktop theme did not start";
+        ASSERT_EQ(QApplication::palette().color(QPalette::Window),
+                  lightDesktopPalette().color(QPalette::Window));
+    }
+
+    void changeTheme(const QPalette& palette, double pointSize) {
+        ++serial_;
+        writeDesktopTheme(settings_, palette, pointSize, serial_);
+        ASSERT_TRUE(processEventsUntil([&] { return qApp->property(kThemeSerial) == serial_; }))
+            << "the desktop theme did not read its settings again";
+    }
+
+    std::filesystem::path settings_;
+    int serial_ = 0;
+};
+
+TEST_P(DesktopThemeChangeTest, EachChangeOfTheThemeLooksAsAStartUnderIt) {
+    struct Step {
+        const char* name;
+        QPalette (*palette)();
+        double pointSize;
+    };
+    const Step steps[] = {
+        {"dark", darkerDesktopPalette, 9},       {"dark-read-again", darkerDesktopPalette, 9},
+        {"light", lightDesktopPalette, 9},       {"light-14pt", lightDesktopPalette, 14},
+        {"dark-14pt", darkerDesktopPalette, 14},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        delegate_->setupMainWindow();
+        expectLooksAsAStartAfter(
+            [&] { changeTheme(step.palette(), step.pointSize); },
+            std::string("desktop-theme-") + GetParam().theme + "-" + step.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndScales, DesktopThemeChangeTest,
+                         testing::Values(ThemeOnScreen{"orbin-test-tells-qt", 1.0},
+                                         ThemeOnScreen{"orbin-test-sets-widgets", 1.0},
+                                         ThemeOnScreen{"orbin-test-tells-qt", 1.5},
+                                         ThemeOnScreen{"orbin-test-sets-widgets", 1.5}),
+                         [](const testing::TestParamInfo<ThemeOnScreen>& info) {
+                             std::string name =
+                                 std::string(info.param.theme) + "_" +
+                                 std::to_string(static_cast<int>(info.param.scale * 100));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 }  // namespace
