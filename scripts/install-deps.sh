@@ -17,6 +17,9 @@ packages=(
   # the allocator the programs run on: large plans free many small objects at once
   libmimalloc-dev
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev
+  # Qt's platform-theme interface (private headers): the view tests' own desktop theme, a Qt
+  # plugin whose palette and font a test changes while the views run (tests/ui-app/desktop-theme)
+  qt6-base-private-dev
   # the content codings of HTTP answers, decoded by the session so that one cut short fails
   libzstd-dev libbrotli-dev
   # a font with the CJK characters the views draw (the problem bullet "・") for the desktops

@@ -1,6 +1,7 @@
 #include "ui-app/ViewStyle.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,21 @@ constexpr double kSheetFontPixels = 11.0 * 96 / 72;
 constexpr int kHeaderVerticalPadding = 8;
 constexpr int kHeaderHorizontalPadding = 12;
 
-// The application hears of a change of its palette or font before its windows do, and tells
-// every view that follows it. One filter for all: it sees each event of the application.
+// Every view's making of the palette and the font of the moment, made again when they change.
+// One filter on the application sees each event of every object, and so every road a change
+// comes by:
+// - the application's palette or font set (QApplication::setPalette, setFont): the application
+//   hears of it before its windows do;
+// - a widget's palette, font or style replaced from outside: a style (a style sheet's above
+//   all) saves a widget's palette and font when it polishes the widget and puts the saved ones
+//   back when the style is made anew or the theme is read again;
+// - the desktop's theme changed (ThemeChange). Qt then gives the application the theme's
+//   palette and font, but tells the widgets only of the palette; and a theme may hand each
+//   widget its palette as the widget's own (qt6ct does, after setting the application's), which
+//   would cut the widget off from what the views give it and its parent hands down: a pane's
+//   rows would lie on the window colour instead of the pane's. So the palette a widget has of
+//   its own when the change reaches it is kept, and once the theme is done each widget gets
+//   that palette back, the windows the application's font, and every view makes its own anew.
 class AppearanceChanges final : public QObject {
 public:
     static AppearanceChanges& shared() {
@@ -45,16 +59,23 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == QCoreApplication::instance() &&
-            (event->type() == QEvent::ApplicationPaletteChange ||
-             event->type() == QEvent::ApplicationFontChange)) {
-            // A copy: an application may build views, and so add followers.
-            const std::vector<Follower> followers = followers_;
-            for (const Follower& follower : followers) {
-                if (follower.widget) {
-                    follower.apply();
+        switch (event->type()) {
+            case QEvent::ApplicationPaletteChange:
+            case QEvent::ApplicationFontChange:
+                if (watched == QCoreApplication::instance()) {
+                    remake([](const Follower&) { return true; });
                 }
-            }
+                break;
+            case QEvent::PaletteChange:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+                remake([watched](const Follower& follower) { return follower.widget == watched; });
+                break;
+            case QEvent::ThemeChange:
+                themeChanging(watched);
+                break;
+            default:
+                break;
         }
         return false;
     }
@@ -66,35 +87,66 @@ private:
         QPointer<QWidget> widget;
         std::function<void()> apply;
     };
-    std::vector<Follower> followers_;
-};
 
-// A style (a style sheet's above all) saves a widget's palette and font when it polishes the
-// widget and puts the saved ones back when the style is made anew or the theme is read again:
-// what was made of an older palette or font would come back. Whatever replaces the widget's
-// palette, font or style has them made again from the application's of the moment.
-class ReplacedAppearance final : public QObject {
-public:
-    ReplacedAppearance(QWidget* widget, std::function<void()> apply)
-        : QObject(widget), apply_(std::move(apply)) {
-        widget->installEventFilter(this);
-    }
+    struct OwnPalette {
+        QPointer<QWidget> widget;
+        QPalette palette;
+    };
 
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (!applying_ && (type == QEvent::PaletteChange || type == QEvent::FontChange ||
-                           type == QEvent::StyleChange)) {
-            applying_ = true;
-            apply_();
-            applying_ = false;
+    // What is made anew changes palettes and fonts again: those changes are the remaking's own.
+    void remake(const std::function<bool(const Follower&)>& which) {
+        if (remaking_) {
+            return;
         }
-        return false;
+        // Copies: a view may build views, and so add followers.
+        std::vector<std::function<void()>> applies;
+        for (const Follower& follower : followers_) {
+            if (follower.widget && which(follower)) {
+                applies.push_back(follower.apply);
+            }
+        }
+        remaking_ = true;
+        for (const std::function<void()>& apply : applies) {
+            apply();
+        }
+        remaking_ = false;
     }
 
-private:
-    std::function<void()> apply_;
-    bool applying_ = false;
+    // The theme tells each window, and may tell each widget, one at a time; it is done when the
+    // event loop turns again.
+    void themeChanging(QObject* watched) {
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            ownPalettes_.try_emplace(widget, OwnPalette{widget, widget->palette()});
+        }
+        if (!themeChangePending_) {
+            themeChangePending_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { themeChanged(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void themeChanged() {
+        themeChangePending_ = false;
+        const std::unordered_map<QWidget*, OwnPalette> ownPalettes = std::move(ownPalettes_);
+        ownPalettes_.clear();
+        remaking_ = true;
+        for (const auto& [key, own] : ownPalettes) {
+            if (own.widget) {
+                own.widget->setPalette(own.palette);
+            }
+        }
+        QEvent fontChange(QEvent::ApplicationFontChange);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QCoreApplication::sendEvent(window, &fontChange);
+        }
+        remaking_ = false;
+        remake([](const Follower&) { return true; });
+    }
+
+    std::vector<Follower> followers_;
+    std::unordered_map<QWidget*, OwnPalette> ownPalettes_;
+    bool remaking_ = false;
+    bool themeChangePending_ = false;
 };
 
 }  // namespace
@@ -117,7 +169,6 @@ void setTextColor(QWidget* widget, const QColor& color) {
 
 void followAppearance(QWidget* widget, std::function<void()> apply) {
     apply();
-    new ReplacedAppearance(widget, apply);
     AppearanceChanges::shared().follow(widget, std::move(apply));
 }
 

@@ -21,12 +21,15 @@ QLabel* verbatimLabel(const QString& text, QWidget* parent = nullptr);
 void setTextColor(QWidget* widget, const QColor& color);
 
 // Runs `apply` now, and again whenever the application's palette or font changes while
-// `widget` lives (the desktop's theme or font setting changed while running) and whenever
+// `widget` lives (the desktop's theme or font setting changed while running), whenever
 // something else replaces `widget`'s own palette, font or style (a style sheet's style puts
-// back what it saved when the theme is read again), so that what a view makes of the palette
-// and the font of the moment is made anew, as a view built under the new ones makes it.
-// `apply` reads them from the application, never from a widget, whose own may not follow yet.
-// Main thread only.
+// back what it saved when the theme is read again), and once a change of the desktop's theme
+// is done, so that what a view makes of the palette and the font of the moment is made anew,
+// as a view built under the new ones makes it. After a theme change every widget first gets
+// back the palette it had of its own before (a theme may give each widget its palette as the
+// widget's own) and every window the application's font (Qt gives the application the theme's
+// font without telling the widgets). `apply` reads them from the application, never from a
+// widget, whose own may not follow yet. Main thread only.
 //
 // Example:
 //   lx::followAppearance(hint, [hint] { hint->setFont(lx::footnoteFont()); });

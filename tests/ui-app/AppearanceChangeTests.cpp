@@ -1,41 +1,39 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QSettings>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/DrawnContrast.h"
+#include "support/FileTestHelpers.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/ViewTestSupport.h"
 
 namespace {
 
-// A desktop whose palette or font changes while the application runs (a theme or a font
-// setting changed): the views then look as those of a window started under the new ones; on
-// screens at 100, 150 and 200 %.
-class AppearanceChangeTest : public MainWindowTest, public testing::WithParamInterface<double> {
+// The views after a change of the desktop's palette, font or theme while they show, against
+// those of a window started afterwards, on a screen at `scale()`.
+class AppearanceComparison : public MainWindowTest {
 protected:
+    virtual double scale() const = 0;
+
     OffscreenScreen screen() const override {
-        return {.width = 2560, .height = 1600, .devicePixelRatio = GetParam()};
-    }
-
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        font_.reset();
-        palette_.reset();
-    }
-
-    void usePalette(const QPalette& palette) {
-        palette_.reset();
-        palette_.emplace(palette);
+        return {.width = 2560, .height = 1600, .devicePixelRatio = scale()};
     }
 
     // A source with a team and the problems sheet of a rejected one over the window.
@@ -108,16 +106,40 @@ protected:
                 }
             }
             EXPECT_EQ(differing, 0);
-            keepPicture(changed[view], name + "-" +
-                                           std::to_string(static_cast<int>(GetParam() * 100)) +
-                                           "-" + views[view]);
+            keepPicture(
+                changed[view],
+                name + "-" + std::to_string(static_cast<int>(scale() * 100)) + "-" + views[view]);
         }
+    }
+
+    // What an application starting now is given of the settings of now, that the one running
+    // has not (the window made afterwards stands for a new start).
+    virtual void startUnderTheSettingsOfNow() {}
+};
+
+// A desktop whose palette or font changes while the application runs (a theme or a font
+// setting changed): the views then look as those of a window started under the new ones; on
+// screens at 100, 150 and 200 %.
+class AppearanceChangeTest : public AppearanceComparison,
+                             public testing::WithParamInterface<double> {
+protected:
+    double scale() const override { return GetParam(); }
+
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        font_.reset();
+        palette_.reset();
+    }
+
+    void usePalette(const QPalette& palette) {
+        palette_.reset();
+        palette_.emplace(palette);
     }
 
     // An application starting under a theme is given the theme's palette as its own, which
     // leaves no palette for a kind of widget from before (Qt drops them when the application's
     // palette is set).
-    static void startUnderTheSettingsOfNow() {
+    void startUnderTheSettingsOfNow() override {
         const QPalette settings = QApplication::palette();
         QApplication::setPalette(QPalette());
         QApplication::setPalette(settings);
@@ -204,6 +226,119 @@ TEST_P(AppearanceChangeTest, AThemeReadAgainWhileRunningLooksAsAStartUnderIt) {
 INSTANTIATE_TEST_SUITE_P(Scales, AppearanceChangeTest, testing::Values(1.0, 1.5, 2.0),
                          [](const testing::TestParamInfo<double>& info) {
                              return std::to_string(static_cast<int>(info.param * 100));
+                         });
+
+// The property in which the tests' desktop theme (desktop-theme/TestDesktopTheme.cpp) tells the
+// serial of the settings it read last.
+constexpr char kThemeSerial[] = "orbinTestThemeSerial";
+
+// The settings of the tests' desktop theme: `palette`, the font DejaVu Sans at `pointSize` and
+// `serial`. Written beside the theme's folder and moved into it whole: the theme reads them once,
+// and complete.
+void writeDesktopTheme(const std::filesystem::path& file, const QPalette& palette, double pointSize,
+                       int serial) {
+    const std::filesystem::path written = file.parent_path().parent_path() / "desktop-theme.new";
+    {
+        QSettings settings(QString::fromStdString(written.string()), QSettings::IniFormat);
+        for (const auto& [group, key] : {std::pair{QPalette::Active, "active_colors"},
+                                         std::pair{QPalette::Inactive, "inactive_colors"},
+                                         std::pair{QPalette::Disabled, "disabled_colors"}}) {
+            QStringList colors;
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                colors << palette.color(group, static_cast<QPalette::ColorRole>(role))
+                              .name(QColor::HexArgb);
+            }
+            settings.setValue(key, colors);
+        }
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(pointSize);
+        settings.setValue("general", font.toString());
+        settings.setValue("serial", serial);
+    }
+    std::filesystem::rename(written, file);
+}
+
+// A desktop theme whose palette and font change while the application runs, and which hands
+// the change on as a theme does (the tests' own, a Qt platform theme): by telling Qt, which asks
+// it for them again and tells the widgets, or as qt6ct, by setting the application's font and
+// palette and giving each widget the palette as its own. The views then look as those of a
+// window started under the theme, at every step of a sequence that a user may go through: to
+// dark, the same theme read again, back to light, a larger font, and dark at that size.
+struct ThemeOnScreen {
+    const char* theme;
+    double scale;
+};
+void PrintTo(const ThemeOnScreen& themeOnScreen, std::ostream* out) {
+    *out << themeOnScreen.theme << " at " << themeOnScreen.scale * 100 << " %";
+}
+
+class DesktopThemeChangeTest : public AppearanceComparison,
+                               public testing::WithParamInterface<ThemeOnScreen> {
+protected:
+    double scale() const override { return GetParam().scale; }
+
+    void SetUp() override {
+        const bool startsTheApplication = QCoreApplication::instance() == nullptr;
+        std::filesystem::create_directory(test_files::sandbox() / "desktop-theme");
+        settings_ = test_files::sandbox() / "desktop-theme" / "settings.conf";
+        writeDesktopTheme(settings_, lightDesktopPalette(), 9, serial_);
+        setenv("QT_QPA_PLATFORMTHEME", GetParam().theme, 1);
+        setenv("QT_PLUGIN_PATH", ORBIN_TEST_PLUGIN_DIR, 1);
+        setenv("ORBIN_TEST_THEME_SETTINGS", settings_.c_str(), 1);
+        AppearanceComparison::SetUp();
+        // Qt takes its platform theme once, as the application starts (CTest runs each test in
+        // a process of its own).
+        if (!startsTheApplication) {
+            GTEST_SKIP() << "the application was started before, under another desktop theme";
+        }
+        ASSERT_TRUE(processEventsUntil([] { return qApp->property(kThemeSerial).isValid(); }))
+            << "the desktop theme did not start";
+        ASSERT_EQ(QApplication::palette().color(QPalette::Window),
+                  lightDesktopPalette().color(QPalette::Window));
+    }
+
+    void changeTheme(const QPalette& palette, double pointSize) {
+        ++serial_;
+        writeDesktopTheme(settings_, palette, pointSize, serial_);
+        ASSERT_TRUE(processEventsUntil([&] { return qApp->property(kThemeSerial) == serial_; }))
+            << "the desktop theme did not read its settings again";
+    }
+
+    std::filesystem::path settings_;
+    int serial_ = 0;
+};
+
+TEST_P(DesktopThemeChangeTest, EachChangeOfTheThemeLooksAsAStartUnderIt) {
+    struct Step {
+        const char* name;
+        QPalette (*palette)();
+        double pointSize;
+    };
+    const Step steps[] = {
+        {"dark", darkerDesktopPalette, 9},       {"dark-read-again", darkerDesktopPalette, 9},
+        {"light", lightDesktopPalette, 9},       {"light-14pt", lightDesktopPalette, 14},
+        {"dark-14pt", darkerDesktopPalette, 14},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        delegate_->setupMainWindow();
+        expectLooksAsAStartAfter(
+            [&] { changeTheme(step.palette(), step.pointSize); },
+            std::string("desktop-theme-") + GetParam().theme + "-" + step.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndScales, DesktopThemeChangeTest,
+                         testing::Values(ThemeOnScreen{"orbin-test-tells-qt", 1.0},
+                                         ThemeOnScreen{"orbin-test-sets-widgets", 1.0},
+                                         ThemeOnScreen{"orbin-test-tells-qt", 1.5},
+                                         ThemeOnScreen{"orbin-test-sets-widgets", 1.5}),
+                         [](const testing::TestParamInfo<ThemeOnScreen>& info) {
+                             std::string name =
+                                 std::string(info.param.theme) + "_" +
+                                 std::to_string(static_cast<int>(info.param.scale * 100));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 }  // namespace
