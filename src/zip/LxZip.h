@@ -149,9 +149,11 @@ public:
     // with its stored name, its size and the CRC-32 of its bytes, once the bytes have matched
     // the size and CRC the archive records for them. How a written archive is checked before it
     // counts as saved. Sizes and places of 4 GiB and more are read whole, from the zip64
-    // extended information, so an archive holding a file that large reads back as packed.
+    // extended information, so an archive holding a file that large reads back as packed, and
+    // so are counts, from the zip64 end record where there is one.
     // Throws LxZipError::unzipFail() when the archive cannot be read whole, holds no entry
-    // (minizip opens none such) or any entry does not match.
+    // (minizip opens none such), its central directory does not hold exactly the entries its
+    // end records declare, or any entry does not match.
     static std::vector<EntrySummary> verifiedEntries(const std::filesystem::path& zipFilePath);
 
     // Copies the archive at `from` to `to` as platform::copyFileAtomically() does, and reads
