@@ -194,7 +194,8 @@ public:
     // any earlier file there as it was.
     //
     // Large files are read and deflated a few chunks at a time on several threads; the same
-    // files give the same archive bytes every time.
+    // files give the same archive bytes every time. An archive of 65,535 entries or more, or
+    // past 4 GiB, ends with the zip64 end records the format asks for.
     //
     // Throws LxZipError::zipFail() when a listed item is missing, is not a regular file, cannot
     // be read or grows while it is read, when any item found below a listed folder cannot be
@@ -241,7 +242,8 @@ public:
     // Packs the entries, deflated at `compression`, in order into a new archive at
     // `zipFilePath`. An entry without bytes is left out (no entry at all, unlike an empty file
     // given to zipFiles()). As with zipFiles(), the archive is renamed into place only once
-    // complete, so a failure leaves an earlier file there as it was.
+    // complete, so a failure leaves an earlier file there as it was, and ends with zip64 end
+    // records where its count or size asks for them.
     //
     // `progress` receives the fraction of all bytes packed after each entry written and 1.0 at
     // the end.
