@@ -149,9 +149,11 @@ public:
     // with its stored name, its size and the CRC-32 of its bytes, once the bytes have matched
     // the size and CRC the archive records for them. How a written archive is checked before it
     // counts as saved. Sizes and places of 4 GiB and more are read whole, from the zip64
-    // extended information, so an archive holding a file that large reads back as packed.
+    // extended information, so an archive holding a file that large reads back as packed, and
+    // so are counts, from the zip64 end record where there is one.
     // Throws LxZipError::unzipFail() when the archive cannot be read whole, holds no entry
-    // (minizip opens none such) or any entry does not match.
+    // (minizip opens none such), its central directory does not hold exactly the entries its
+    // end records declare, or any entry does not match.
     static std::vector<EntrySummary> verifiedEntries(const std::filesystem::path& zipFilePath);
 
     // Copies the archive at `from` to `to` as platform::copyFileAtomically() does, and reads
@@ -192,7 +194,8 @@ public:
     // any earlier file there as it was.
     //
     // Large files are read and deflated a few chunks at a time on several threads; the same
-    // files give the same archive bytes every time.
+    // files give the same archive bytes every time. An archive of 65,535 entries or more, or
+    // past 4 GiB, ends with the zip64 end records the format asks for.
     //
     // Throws LxZipError::zipFail() when a listed item is missing, is not a regular file, cannot
     // be read or grows while it is read, when any item found below a listed folder cannot be
@@ -239,7 +242,8 @@ public:
     // Packs the entries, deflated at `compression`, in order into a new archive at
     // `zipFilePath`. An entry without bytes is left out (no entry at all, unlike an empty file
     // given to zipFiles()). As with zipFiles(), the archive is renamed into place only once
-    // complete, so a failure leaves an earlier file there as it was.
+    // complete, so a failure leaves an earlier file there as it was, and ends with zip64 end
+    // records where its count or size asks for them.
     //
     // `progress` receives the fraction of all bytes packed after each entry written and 1.0 at
     // the end.

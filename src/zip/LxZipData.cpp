@@ -5,9 +5,11 @@
 // hold faithfully (a 4 GiB entry, encryption, a name cut short by a NUL) is refused before
 // anything is written.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <zip.h>
 #include <zlib.h>
 
@@ -15,6 +17,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileSystemError.h"
 #include "zip/LxZip.h"
+#include "zip/internal/ArchiveFinishing.h"
 #include "zip/internal/ZipArchiveWriting.h"
 #include "zip/internal/ZipEntryTime.h"
 
@@ -85,19 +88,19 @@ void LxZip::zipData(const std::vector<LxZipArchiveFile>& archiveFiles, const fs:
             fail();
         }
         double position = 0;
+        std::uint64_t entryCount = 0;
         for (const LxZipArchiveFile& file : archiveFiles) {
             if (file.data.empty()) {
                 continue;
             }
             addEntry(archive.get(), file, compression.deflateLevel());
+            ++entryCount;
             position += static_cast<double>(file.data.size());
             if (progress) {
                 progress(std::min(position / total, 1.0));
             }
         }
-        if (zipClose(archive.release(), nullptr) != ZIP_OK) {
-            fail();
-        }
+        zip_internal::finishArchive(std::move(archive), archiveFile.temporaryPath(), entryCount);
         archiveFile.commit();
     } catch (const platform::FileSystemError&) {
         fail();

@@ -1,4 +1,5 @@
 // Reading a written archive back: the one check an archive gets before it counts as saved.
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -18,8 +19,8 @@ std::vector<LxZip::EntrySummary> LxZip::verifiedEntries(const fs::path& zipFileP
     if (platform::holdsNulByte(zipFilePath.native())) {
         failUnzip();
     }
-    // The end records are checked as the standard readers check them: minizip takes an archive
-    // whose end record lacks its last bytes, which they call no archive at all.
+    // Read as the standard readers read it, not through minizip: minizip takes an archive whose
+    // end record lacks its last bytes, which they call no archive at all.
     const OwnedDescriptor file(::open(zipFilePath.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat attributes {};
     if (!file || ::fstat(file.get(), &attributes) != 0) {
@@ -30,17 +31,14 @@ std::vector<LxZip::EntrySummary> LxZip::verifiedEntries(const fs::path& zipFileP
     if (!directory) {
         failUnzip();
     }
-    // minizip walks the central directory; each record and its entry's bytes are read from the
-    // file itself, where sizes and places of 4 GiB or more are read whole.
-    ReadingArchive archive = openArchive(zipFilePath);
+    // Each record and its entry's bytes are read from the file itself, where sizes and places
+    // of 4 GiB or more are read whole. The records follow one another from the directory's
+    // start to its end, exactly as many as declared.
+    const std::uint64_t directoryEnd = directory->offset + directory->size;
     std::vector<EntrySummary> entries;
-    do {
-        const std::uint64_t recordAt = unzGetOffset64(archive.get());
-        const std::optional<DeclaredEntry> entry =
-            recordAt >= directory->offset && recordAt - directory->offset < directory->size
-                ? centralRecordAt(file.get(), recordAt)
-                : std::nullopt;
-        if (!entry || (entry->flags & kEncryptedFlag) != 0 ||
+    for (std::uint64_t recordAt = directory->offset; recordAt < directoryEnd;) {
+        const std::optional<DeclaredEntry> entry = centralRecordAt(file.get(), recordAt);
+        if (!entry || entry->recordEnd > directoryEnd || (entry->flags & kEncryptedFlag) != 0 ||
             (entry->method != kStored && entry->method != kDeflated)) {
             failUnzip();
         }
@@ -50,8 +48,12 @@ std::vector<LxZip::EntrySummary> LxZip::verifiedEntries(const fs::path& zipFileP
             failUnzip();
         }
         entries.push_back({entry->name, content->size, content->crc});
-    } while (goToNextEntry(archive.get()));
-    closeArchive(std::move(archive));
+        recordAt = entry->recordEnd;
+    }
+    // minizip opens no archive without entries, so no reader of ours would find any.
+    if (entries.empty() || entries.size() != directory->entryCount) {
+        failUnzip();
+    }
     return entries;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/foundation/FileSystemError.h"
 #include "zip/LxZip.h"
 #include "zip/ZipUtilities.h"
+#include "zip/internal/ArchiveFinishing.h"
 #include "zip/internal/ChunkedEntryDeflating.h"
 #include "zip/internal/WholeEntryDeflating.h"
 #include "zip/internal/ZipArchiveWriting.h"
@@ -190,9 +191,7 @@ void LxZip::zipFiles(const std::vector<fs::path>& paths, const fs::path& zipFile
                 options.progress(total > 0 ? std::min(position / total, 1.0) : 0.0);
             }
         }
-        if (zipClose(archive.release(), nullptr) != ZIP_OK) {
-            fail();
-        }
+        zip_internal::finishArchive(std::move(archive), archiveFile.temporaryPath(), packed.size());
         if (options.readBack == ReadBack::beforeRename) {
             checkWrittenArchive(archiveFile.temporaryPath(), zipFilePath, packed);
         }

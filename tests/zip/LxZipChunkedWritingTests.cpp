@@ -189,8 +189,9 @@ TEST_F(LxZipChunkedWritingTest, ALargeFileIsPackedWithinAFewChunksOfMemory) {
 }
 
 // A file of 4 GiB or more is recorded in the zip64 format; the archive is read back before it
-// counts as written, sizes of 4 GiB and more included. The file is sparse, so it takes no disk,
-// and its zeros deflate to a few megabytes.
+// counts as written, sizes of 4 GiB and more included, and Info-ZIP finds the entry after it
+// (its test of the large one would take some 20 seconds). The file is sparse, so it takes no
+// disk, and its zeros deflate to a few megabytes.
 TEST_F(LxZipChunkedWritingTest, AFileOf4GiBOrMoreIsPackedAndReadBack) {
     constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + 1;
     const fs::path large = put(files / "large.bin", "");
@@ -207,6 +208,9 @@ TEST_F(LxZipChunkedWritingTest, AFileOf4GiBOrMoreIsPackedAndReadBack) {
             "    print(i.filename, i.file_size)' " +
             quoted(archive));
     EXPECT_EQ(listing.output, "large.bin " + std::to_string(kSize) + "\nafter.txt 8\n");
+    const zip_test::CommandResult tested = run("unzip -tq " + quoted(archive) + " after.txt");
+    EXPECT_EQ(tested.exitCode, 0) << tested.output;
+    EXPECT_NE(tested.output.find("No errors detected"), std::string::npos) << tested.output;
 }
 
 TEST_F(LxZipChunkedWritingTest, AFailureAfterALargeEntryLeavesNoArchive) {

@@ -237,9 +237,10 @@ TEST_F(LxZipWritingTest, AnArchiveOfAnyNameLengthReplacesTheEarlierOne) {
 }
 
 // A copy is handed on only when it reads back as the standard readers read it: an archive
-// that lost its last bytes, or whose end record's comment length points past the end, is no
-// whole archive to them; nor is one whose comment length stops short of the end an archive as
-// written. The earlier file stays, with no part file beside it.
+// that lost its last bytes, whose end record's comment length points past the end, or whose
+// count of entries is not its directory's, is no whole archive to them; nor is one whose
+// comment length stops short of the end an archive as written. The earlier file stays, with no
+// part file beside it.
 TEST_F(LxZipWritingTest, ACopyThatTheStandardReadersRefuseReplacesNothing) {
     LxZip::zipFiles({work / "project.moc", work / "pack"}, archive);
     const std::string whole = contentOf(archive);
@@ -250,6 +251,13 @@ TEST_F(LxZipWritingTest, ACopyThatTheStandardReadersRefuseReplacesNothing) {
     commentPastTheEnd[commentPastTheEnd.size() - 2] = 1;
     std::string commentShortOfTheEnd = whole + "comment";
     commentShortOfTheEnd[whole.size() - 2] = 3;
+    // The end record's counts of entries, on this disk and in all, of the three written.
+    const auto counting = [&](char entries) {
+        std::string counted = whole;
+        counted[whole.size() - 14] = entries;
+        counted[whole.size() - 12] = entries;
+        return counted;
+    };
     const struct {
         const char* trace;
         std::string bytes;
@@ -263,6 +271,8 @@ TEST_F(LxZipWritingTest, ACopyThatTheStandardReadersRefuseReplacesNothing) {
         {"the end record cut", whole.substr(0, whole.size() - 22)},
         {"a comment length past the end", commentPastTheEnd},
         {"a comment length short of the end", commentShortOfTheEnd, false},
+        {"a count one short of the directory's entries", counting(2)},
+        {"a count one past the directory's entries", counting(4)},
     };
     const fs::path damaged = test_files::sandbox() / "damaged.zip";
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "LxLog/Log.h"
 #include "platform/foundation/UnicodeText.h"
 #include "zip/LxZipError.h"
+#include "zip/internal/ArchiveFileView.h"
 
 namespace zip_internal {
 
@@ -13,6 +14,15 @@ namespace {
 
 constexpr mode_t kFileTypeMask = 0170000;
 constexpr mode_t kSymbolicLinkType = 0120000;
+
+// The entries the archive declares: from its zip64 end record when it has one.
+ZPOS64_T entryCount(unzFile archive) {
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
+        failUnzip();
+    }
+    return global.number_entry;
+}
 
 }  // namespace
 
@@ -26,8 +36,9 @@ void refuseArchive(const std::string& reason, platform::CallSite site) {
 }
 
 ReadingArchive openArchive(const std::filesystem::path& path) {
-    ReadingArchive archive(unzOpen64(path.c_str()));
-    if (!archive || unzGoToFirstFile(archive.get()) != UNZ_OK) {
+    zlib_filefunc64_def functions = endRecordBoundedFunctions();
+    ReadingArchive archive(unzOpen2_64(path.c_str(), &functions));
+    if (!archive || entryCount(archive.get()) == 0 || unzGoToFirstFile(archive.get()) != UNZ_OK) {
         failUnzip();
     }
     return archive;
@@ -70,12 +81,18 @@ ArchiveEntry readCurrentEntry(unzFile archive) {
     return entry;
 }
 
+// minizip takes a count of 0xFFFF for "65,535 or more" and walks on past the last entry into
+// the records after the directory; the count an archive declares is the number of its entries,
+// so the walk ends there.
 bool goToNextEntry(unzFile archive) {
-    const int result = unzGoToNextFile(archive);
-    if (result == UNZ_END_OF_LIST_OF_FILE) {
+    unz64_file_pos position{};
+    if (unzGetFilePos64(archive, &position) != UNZ_OK) {
+        failUnzip();
+    }
+    if (position.num_of_file + 1 >= entryCount(archive)) {
         return false;
     }
-    if (result != UNZ_OK) {
+    if (unzGoToNextFile(archive) != UNZ_OK) {
         failUnzip();
     }
     return true;

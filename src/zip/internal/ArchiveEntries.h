@@ -32,7 +32,8 @@ struct ReadingArchiveCloser {
 };
 using ReadingArchive = std::unique_ptr<std::remove_pointer_t<unzFile>, ReadingArchiveCloser>;
 
-// The archive at `path` opened on its first entry; fails when it is no archive or holds none.
+// The archive at `path` opened on its first entry, whatever the length of its comment
+// (endRecordBoundedFunctions); fails when it is no archive or declares no entry.
 ReadingArchive openArchive(const std::filesystem::path& path);
 // Closes the archive, failing when minizip reports a fault only found at the end.
 void closeArchive(ReadingArchive archive);
@@ -74,8 +75,9 @@ struct ArchiveEntry {
 
 ArchiveEntry readCurrentEntry(unzFile archive);
 
-// Moves to the next entry; false after the last. A damaged central directory is a failure,
-// not an early end: the entries after it would silently be missing.
+// Moves to the next entry; false after the last of the entries the archive declares. A damaged
+// central directory is a failure, not an early end: the entries after it would silently be
+// missing.
 bool goToNextEntry(unzFile archive);
 
 }  // namespace zip_internal

@@ -6,42 +6,22 @@
 #include <memory>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <zlib.h>
+
+#include "zip/internal/ZipRecordBytes.h"
 
 namespace zip_internal {
 namespace {
 
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kZip64LocatorSize = 20;
-constexpr std::size_t kZip64EndRecordSize = 56;
-constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint32_t kCentralRecordSignature = 0x02014b50;
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::size_t kCentralRecordSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
-constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
 constexpr std::uint16_t kStored = 0;
 constexpr std::size_t kReadStep = std::size_t{1} << 20;
-
-std::uint16_t read16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t read32(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(read16(bytes, at)) |
-           static_cast<std::uint32_t>(read16(bytes, at + 2)) << 16;
-}
-
-std::uint64_t read64(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint64_t>(read32(bytes, at)) |
-           static_cast<std::uint64_t>(read32(bytes, at + 4)) << 32;
-}
 
 // Exactly `size` bytes at `offset`, or none.
 std::optional<std::string> readAt(int descriptor, std::uint64_t offset, std::size_t size) {
@@ -147,7 +127,10 @@ std::optional<EntryContent> inflatedContent(int descriptor, std::uint64_t dataSt
         return std::nullopt;
     }
     const std::unique_ptr<z_stream, InflateEnd> ending(&stream);
-    std::vector<unsigned char> output(kReadStep);
+    // No larger than the entry: an archive of many small files would clear a whole step for
+    // each of them.
+    std::vector<unsigned char> output(
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(entry.size, 1, kReadStep)));
     EntryContent content;
     bool ended = false;
     const bool read =
@@ -182,19 +165,26 @@ std::optional<EntryContent> inflatedContent(int descriptor, std::uint64_t dataSt
     return content;
 }
 
-// Where the end of central directory record starts: the last place in `tail`, the file's last
-// bytes, that holds its signature and whose comment length reaches exactly to the end.
-std::optional<std::size_t> endRecordIn(std::string_view tail) {
-    if (tail.size() < kEndRecordSize) {
-        return std::nullopt;
-    }
-    for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
-        if (read32(tail, at) == kEndRecordSignature &&
-            at + kEndRecordSize + read16(tail, at + 20) == tail.size()) {
-            return at;
+// The end of central directory record in `tail`, the file's last bytes, with its offset in
+// `tail`: the last place holding its signature whose comment length reaches exactly to the end,
+// else the last place holding it with a whole record after it.
+std::optional<EndRecordPlace> endRecordIn(std::string_view tail) {
+    std::optional<EndRecordPlace> lastWhole;
+    for (std::size_t recordEnd = tail.size() + 1; recordEnd-- > kEndRecordSize;) {
+        const std::size_t record = recordEnd - kEndRecordSize;
+        if (read32(tail, record) != kEndRecordSignature) {
+            continue;
+        }
+        EndRecordPlace place{record, std::string(tail.substr(record, kEndRecordSize)),
+                             recordEnd + read16(tail, record + 20) == tail.size()};
+        if (place.endsTheFile) {
+            return place;
+        }
+        if (!lastWhole) {
+            lastWhole = std::move(place);
         }
     }
-    return std::nullopt;
+    return lastWhole;
 }
 
 // The directory a zip64 end record declares, given the locator before the end record at
@@ -209,7 +199,7 @@ std::optional<CentralDirectory> zip64Directory(int descriptor, std::uint64_t end
     if (!record || read32(*record, 0) != kZip64EndRecordSignature) {
         return std::nullopt;
     }
-    const CentralDirectory directory{read64(*record, 48), read64(*record, 40)};
+    const CentralDirectory directory{read64(*record, 48), read64(*record, 40), read64(*record, 32)};
     if (directory.offset > recordAt || directory.size > recordAt - directory.offset) {
         return std::nullopt;
     }
@@ -218,7 +208,7 @@ std::optional<CentralDirectory> zip64Directory(int descriptor, std::uint64_t end
 
 }  // namespace
 
-std::optional<CentralDirectory> centralDirectoryOf(int descriptor, std::uint64_t fileSize) {
+std::optional<EndRecordPlace> endRecordOf(int descriptor, std::uint64_t fileSize) {
     const auto tailSize = static_cast<std::size_t>(
         std::min<std::uint64_t>(fileSize, kEndRecordSize + kLongestComment));
     const std::uint64_t tailAt = fileSize - tailSize;
@@ -226,22 +216,29 @@ std::optional<CentralDirectory> centralDirectoryOf(int descriptor, std::uint64_t
     if (!tail) {
         return std::nullopt;
     }
-    const std::optional<std::size_t> found = endRecordIn(*tail);
-    if (!found) {
+    std::optional<EndRecordPlace> found = endRecordIn(*tail);
+    if (found) {
+        found->offset += tailAt;
+    }
+    return found;
+}
+
+std::optional<CentralDirectory> centralDirectoryOf(int descriptor, std::uint64_t fileSize) {
+    const std::optional<EndRecordPlace> end = endRecordOf(descriptor, fileSize);
+    if (!end || !end->endsTheFile) {
         return std::nullopt;
     }
-    const std::uint64_t endRecord = tailAt + *found;
     // A zip64 locator right before the end record says where the whole sizes are.
-    if (endRecord >= kZip64LocatorSize + kZip64EndRecordSize) {
+    if (end->offset >= kZip64LocatorSize + kZip64EndRecordSize) {
         const std::optional<std::string> locator =
-            readAt(descriptor, endRecord - kZip64LocatorSize, kZip64LocatorSize);
+            readAt(descriptor, end->offset - kZip64LocatorSize, kZip64LocatorSize);
         if (locator && read32(*locator, 0) == kZip64LocatorSignature) {
-            return zip64Directory(descriptor, endRecord, *locator);
+            return zip64Directory(descriptor, end->offset, *locator);
         }
     }
-    const std::string_view record = std::string_view(*tail).substr(*found);
-    const CentralDirectory directory{read32(record, 16), read32(record, 12)};
-    if (directory.offset > endRecord || directory.size > endRecord - directory.offset) {
+    const CentralDirectory directory{read32(end->record, 16), read32(end->record, 12),
+                                     read16(end->record, 10)};
+    if (directory.offset > end->offset || directory.size > end->offset - directory.offset) {
         return std::nullopt;
     }
     return directory;
@@ -267,6 +264,7 @@ std::optional<DeclaredEntry> centralRecordAt(int descriptor, std::uint64_t offse
     entry.size = read32(*fixed, 24);
     entry.localHeaderOffset = read32(*fixed, 42);
     entry.name = variable->substr(0, nameLength);
+    entry.recordEnd = offset + kCentralRecordSize + nameLength + extraLength + read16(*fixed, 32);
     if (!applyZip64Fields(std::string_view(*variable).substr(nameLength), entry, read32(*fixed, 20),
                           read32(*fixed, 24), read32(*fixed, 42))) {
         return std::nullopt;
