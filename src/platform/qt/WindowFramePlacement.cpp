@@ -35,27 +35,33 @@ public:
             });
         }
         followScreen();
-        // Placed at once with what is known; then the widgets, which may have been sized
-        // before the window showed, are asked their sizes with the frame as it is now.
+        // Placed at once with what is known, before the desktop has framed the window.
         fit();
-        refit(true);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         const bool moved = type == QEvent::Move || type == QEvent::Resize;
+        // The window manager's frame comes with a move or resize of the native window, of which
+        // the widget does not hear every time, or by the time the window is exposed.
+        const bool followed =
+            (watched == window_ && (moved || type == QEvent::WindowActivate)) ||
+            ((moved || type == QEvent::Expose) && watched == window_->windowHandle());
+        if (!followed || !settled()) {
+            return false;
+        }
+        if (!framed_) {
+            // Settled on the screen for the first time, the window is fitted to its frame at
+            // once, and again once its widgets have been asked their sizes with that frame.
+            framed_ = true;
+            fit();
+            refit(true);
+        } else if (!followFrame() && watched == window_ && type == QEvent::Resize && wasInside_) {
+            fit();
+        }
         if (watched == window_ && moved) {
-            if (!followFrame() && type == QEvent::Resize && wasInside_) {
-                fit();
-            }
             wasInside_ = isInside();
-        } else if ((watched == window_ && type == QEvent::WindowActivate) ||
-                   ((moved || type == QEvent::Expose) && watched == window_->windowHandle())) {
-            // The window manager's frame comes with a move or resize of the native window, of
-            // which the widget does not hear every time, or by the time the window is exposed
-            // or activated.
-            followFrame();
         }
         return false;
     }
@@ -73,15 +79,24 @@ private:
         }
     }
 
-    // When the desktop has framed the window, or framed it anew, the window is fitted to the
-    // frame: the first one always, later ones where the window was inside. Answers whether it
-    // had.
+    // Between showing and being exposed, and while a resize the window asked for is under way,
+    // the native window's place, size and frame are in flux: the window manager is framing
+    // and placing it, and Qt may report a size from before the resize, and frame margins
+    // measured against that size. The keeper waits for the window to settle.
+    bool settled() const {
+        const QWindow* handle = window_->windowHandle();
+        return handle == nullptr ||
+               (handle->isExposed() && window_->width() >= window_->minimumWidth() &&
+                window_->height() >= window_->minimumHeight());
+    }
+
+    // When the desktop has framed the window anew, the window is fitted to the frame if it was
+    // inside. Answers whether it had.
     bool followFrame() {
         if (frameMarginsOf(*window_) == fittedMargins_) {
             return false;
         }
-        refit(!framed_ || wasInside_);
-        framed_ = true;
+        refit(wasInside_);
         return true;
     }
 
@@ -94,7 +109,7 @@ private:
         }
         window_->updateGeometry();
         QTimer::singleShot(0, this, [this, keepInside] {
-            if (keepInside || !fitsOnScreen()) {
+            if (settled() && (keepInside || !fitsOnScreen())) {
                 fit();
             }
         });
