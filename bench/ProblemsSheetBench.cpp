@@ -1,7 +1,8 @@
 // How long the window freezes while it shows the problems of a refused plan: the real window,
-// its source list told by the engine that a plan was refused with 2,000, 20,000 or 100,000
-// problems (a member's cost rate each, as the validation words it), then the problems sheet
-// made and shown, resized, scrolled through and closed, as a user would.
+// its source list told by the engine (from a worker, as after loading a plan) that a plan was
+// refused with 2,000, 20,000 or 100,000 problems (a member's cost rate each, as the validation
+// words it), then the problems sheet made and shown, resized, scrolled through and closed, as a
+// user would.
 //
 // Reported: the longest event the main thread handled in each of those steps (`show_ms`,
 // `resize_ms`, `scroll_ms`, `close_ms`; the goal, `goal_ms`, is one frame) with the main
@@ -31,6 +32,7 @@
 #include "ui-app/AppDelegate.h"
 #include "ui-app/AppServices.h"
 #include "ui-app/hud/AppUserInterface.h"
+#include "utility/LxAsync.h"
 
 using main_thread_probe::Clock;
 using main_thread_probe::handleEventsUntil;
@@ -88,7 +90,10 @@ public:
         probe().watchFirstPaint(
             [&shown](const QWidget& widget) { return widget.window() == shownSheet(shown); });
         const Clock::time_point start = Clock::now();
-        post([this, &result] { engine_->projectValidatingFailedEvent()->send(result); });
+        // As the engine reports a refusal: from the worker that loaded the plan.
+        LxAsync::background([engine = engine_, result] {
+            engine->projectValidatingFailedEvent()->sendOnMain(result);
+        });
         if (!handleEventsUntil([] { return probe().firstPaint().has_value(); },
                                std::chrono::minutes(10))) {
             return -1;
