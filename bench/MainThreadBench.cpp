@@ -6,8 +6,8 @@
 // The probe times every event the main thread handles (a main-queue turn, a layout, a paint, a
 // click) from the outside; the figure of a moment is the longest of them. The goal is one frame
 // (16 ms) at ten packages of 10k tasks and 200 members and at two of 100k tasks and 2,000
-// members, reported beside each figure as `goal_ms`, with the main thread's CPU time in that
-// longest event (`_cpu_ms`), which other work on a busy machine disturbs less.
+// members, reported beside each figure as `goal_ms`, with the longest event by the main thread's
+// CPU time (`_cpu_ms`), which other work on a busy machine disturbs less.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

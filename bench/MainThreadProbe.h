@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -35,8 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 inline constexpr double kGoalMilliseconds = 16.0;
 
-// The longest event of a stretch: its wall time, and the main thread's CPU time in it (on a
-// machine busy with other work the wall time also counts the turns others had).
+// The longest event of a stretch by the wall clock, and the longest by the main thread's CPU
+// time (on a machine busy with other work the wall time also counts the turns others had).
 struct Stall {
     double milliseconds = 0;
     double cpuMilliseconds = 0;
@@ -63,10 +64,8 @@ public:
         const Clock::duration took = Clock::now() - start;
         --depth_;
         notePaint(receiver, event);
-        if (took > longest_) {
-            longest_ = took;
-            longestCpu_ = threadCpuMilliseconds() - cpuStart;
-        }
+        longest_ = std::max(longest_, took);
+        longestCpu_ = std::max(longestCpu_, threadCpuMilliseconds() - cpuStart);
         return handled;
     }
 
@@ -114,7 +113,8 @@ inline StallProbe& probe() {
     return *static_cast<StallProbe*>(QCoreApplication::instance());
 }
 
-// The longest event since the last call, as the counters `name`_ms and `name`_cpu_ms.
+// The longest event since the last call, by the wall clock and by CPU time, as the counters
+// `name`_ms and `name`_cpu_ms.
 inline void reportLongest(benchmark::State& state, const std::string& name) {
     const Stall longest = probe().takeLongest();
     state.counters[name + "_ms"] = longest.milliseconds;

@@ -5,8 +5,8 @@
 // user would.
 //
 // Reported: the longest event the main thread handled in each of those steps (`show_ms`,
-// `resize_ms`, `scroll_ms`, `close_ms`; the goal, `goal_ms`, is one frame) with the main
-// thread's CPU time in it (`_cpu_ms`), and the time from the refusal to the sheet's first paint
+// `resize_ms`, `scroll_ms`, `close_ms`; the goal, `goal_ms`, is one frame) and the longest by
+// the main thread's CPU time (`_cpu_ms`), and the time from the refusal to the sheet's first paint
 // (`first_paint_ms`). Beside them their floor, measured in the same repetition: the same steps
 // for a sheet of ten problems (`floor_first_paint_ms`, `floor_show_ms`), and the figure as a
 // multiple of it (`x_floor_first_paint`).
