@@ -20,6 +20,7 @@
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxFocusRing.h"
+#include "utility/ReleasedOnQueue.h"
 
 namespace {
 
@@ -35,9 +36,11 @@ int clampedToInt(std::int64_t value) {
 }  // namespace
 
 ProblemListView::ProblemListView(std::vector<ProblemSection> sections, QWidget* parent)
-    : QAbstractScrollArea(parent), sections_(std::move(sections)) {
+    : QAbstractScrollArea(parent),
+      sections_(lx::releasedInBackground(
+          std::make_shared<const std::vector<ProblemSection>>(std::move(sections)))) {
     setObjectName("problemList");
-    for (const ProblemSection& section : sections_) {
+    for (const ProblemSection& section : *sections_) {
         titleRows_.push_back(rowCount_);
         rowCount_ += 1 + section.problems.size();
     }
@@ -75,7 +78,7 @@ ProblemListView::Row ProblemListView::rowAt(std::size_t row) const {
 }
 
 QString ProblemListView::text(const Row& row) const {
-    const ProblemSection& section = sections_[row.section];
+    const ProblemSection& section = (*sections_)[row.section];
     return QString::fromStdString(row.problem ? section.problems[*row.problem] : section.title);
 }
 
@@ -173,7 +176,7 @@ QSize ProblemListView::minimumSizeHint() const {
     const QFontMetrics metrics(font());
     int widest = metrics.horizontalAdvance(bullet()) + kBulletSpacing +
                  metrics.horizontalAdvance(QStringLiteral("M…M"));
-    for (const ProblemSection& section : sections_) {
+    for (const ProblemSection& section : *sections_) {
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(section.title)));
     }
     return {2 * kSideMargin + widest + verticalScrollBar()->sizeHint().width(),

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -113,7 +114,9 @@ private:
     // The scroll bar's range and value for what shows.
     void updateScrollBar();
 
-    std::vector<ProblemSection> sections_;
+    // Freed in the background: a refused team can bring a problem for each of thousands of
+    // members, and the sheet closes on the main thread.
+    std::shared_ptr<const std::vector<ProblemSection>> sections_;
     // The row of each section's title.
     std::vector<std::size_t> titleRows_;
     std::size_t rowCount_ = 0;
