@@ -6,37 +6,29 @@
 // The probe times every event the main thread handles (a main-queue turn, a layout, a paint, a
 // click) from the outside; the figure of a moment is the longest of them. The goal is one frame
 // (16 ms) at ten packages of 10k tasks and 200 members and at two of 100k tasks and 2,000
-// members, reported beside each figure as `goal_ms`.
+// members, reported beside each figure as `goal_ms`, with the longest event by the main thread's
+// CPU time (`_cpu_ms`), which other work on a busy machine disturbs less.
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QMetaObject>
 #include <QPushButton>
-#include <QSettings>
-#include <QTimer>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include "BenchDocuments.h"
 #include "LxOrbinDocument/Json/JsonProjectData.h"
+#include "MainThreadProbe.h"
 #include "app/manager/AppEvents.h"
 #include "app/manager/CombineManager.h"
 #include "app/manager/OrbinCombineDocuments.h"
-#include "folder/LxFolder.h"
-#include "platform/dispatch/Quiescence.h"
 #include "platform/foundation/DateContext.h"
-#include "platform/foundation/ProcessLifetime.h"
 #include "platform/foundation/StandardFolders.h"
-#include "platform/qt/MainQueueDriver.h"
-#include "platform/qt/Workspace.h"
 #include "ui-app/AppDelegate.h"
 #include "ui-app/AppServices.h"
 #include "ui-app/hud/AppUserInterface.h"
@@ -45,7 +37,10 @@
 #include "zip/LxZip.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using main_thread_probe::handleEventsUntil;
+using main_thread_probe::post;
+using main_thread_probe::probe;
+using main_thread_probe::reportLongest;
 
 namespace {
 
@@ -55,56 +50,6 @@ constexpr std::int64_t kTasksPerMember = 50;
 fs::path benchFolder() {
     return platform::privateTemporaryFolder() / "main-thread-bench";
 }
-
-// The application object, timing each event it hands out at the outermost level: nested event
-// loops and events sent from inside an event count towards the event that started them.
-class StallProbe final : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (depth_ > 0) {
-            ++depth_;
-            const bool handled = QApplication::notify(receiver, event);
-            --depth_;
-            return handled;
-        }
-        ++depth_;
-        const Clock::time_point start = Clock::now();
-        const bool handled = QApplication::notify(receiver, event);
-        const Clock::duration took = Clock::now() - start;
-        --depth_;
-        if (took > longest_) {
-            longest_ = took;
-        }
-        return handled;
-    }
-
-    // The longest event since the last call, in milliseconds.
-    double takeLongestMilliseconds() {
-        const double longest = std::chrono::duration<double, std::milli>(longest_).count();
-        longest_ = Clock::duration::zero();
-        return longest;
-    }
-
-private:
-    int depth_ = 0;
-    Clock::duration longest_ = Clock::duration::zero();
-};
-
-StallProbe& probe() {
-    return *static_cast<StallProbe*>(QCoreApplication::instance());
-}
-
-class NoWorkspace final : public platform::qt::Workspace {
-public:
-    bool selectFile(const std::string&, const std::string&, SelectFailure) override { return true; }
-    std::optional<fs::path> urlForApplication(const std::string&) override { return std::nullopt; }
-    bool openURLs(const std::vector<QUrl>&, const fs::path&, std::uint32_t,
-                  const QVariantMap&) override {
-        return false;
-    }
-};
 
 std::string photoId(const std::string& package, std::int64_t member) {
     return package + "-photo-" + std::to_string(member);
@@ -150,31 +95,6 @@ bool overlayShown(const QWidget& window) {
     return false;
 }
 
-// Handles events until `done` holds and then for a little longer, so the paints and the
-// overlay's fading that follow a change are counted with it. False when `done` never held.
-bool handleEventsUntil(const std::function<bool()>& done, std::chrono::seconds timeout,
-                       std::chrono::milliseconds settle = std::chrono::milliseconds(300)) {
-    QTimer heartbeat;
-    heartbeat.start(5);
-    const Clock::time_point deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    const Clock::time_point settled = Clock::now() + settle;
-    while (Clock::now() < settled) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Runs `action` as one event of its own, as a click would come.
-void post(std::function<void()> action) {
-    QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
-}
-
 // The packages of a run: the first team's names, then in each further package every other
 // member one of the first team (written in capitals) and the rest guests of its own.
 std::vector<fs::path> makePackages(std::int64_t tasks, std::int64_t members, int count) {
@@ -213,12 +133,12 @@ void BM_LongestMainThreadJob(benchmark::State& state) {
                     completion(destination);
                 };
             };
-        auto delegate = std::make_unique<AppDelegate>(
-            AppServices{engine, &userInterface, savePanel, std::make_shared<NoWorkspace>()});
+        auto delegate = std::make_unique<AppDelegate>(AppServices{
+            engine, &userInterface, savePanel, std::make_shared<main_thread_probe::NoWorkspace>()});
         delegate->applicationDidFinishLaunching();
         QWidget& window = *delegate->window();
-        handleEventsUntil([] { return true; }, std::chrono::seconds(5));
-        probe().takeLongestMilliseconds();
+        main_thread_probe::settle();
+        probe().takeLongest();
 
         const auto drop = [&](const fs::path& package, std::size_t listed) {
             LxAsync::background([engine, package] { engine->addSourceProject(package); });
@@ -233,7 +153,7 @@ void BM_LongestMainThreadJob(benchmark::State& state) {
             state.SkipWithError("the first package was not listed");
             break;
         }
-        state.counters["drop_ms"] = probe().takeLongestMilliseconds();
+        reportLongest(state, "drop");
         bool listed = true;
         for (std::size_t number = 1; listed && number < packages.size(); ++number) {
             listed = drop(packages[number], number + 1);
@@ -242,7 +162,7 @@ void BM_LongestMainThreadJob(benchmark::State& state) {
             state.SkipWithError("a further package was not listed");
             break;
         }
-        state.counters["merge_ms"] = probe().takeLongestMilliseconds();
+        reportLongest(state, "merge");
         if (engine->output()->profile()->members.size() !=
             static_cast<std::size_t>(members + (count - 1) * (members / 2))) {
             state.SkipWithError("the teams were not merged");
@@ -256,14 +176,14 @@ void BM_LongestMainThreadJob(benchmark::State& state) {
             state.SkipWithError("the combine did not ask where to save");
             break;
         }
-        state.counters["combine_ms"] = probe().takeLongestMilliseconds();
+        reportLongest(state, "combine");
         post([&answerSavePanel] { answerSavePanel(); });
         if (!handleEventsUntil([&] { return fs::exists(destination) && !overlayShown(window); },
                                std::chrono::minutes(1))) {
             state.SkipWithError("the combined package was not saved");
             break;
         }
-        state.counters["save_ms"] = probe().takeLongestMilliseconds();
+        reportLongest(state, "save");
 
         auto* clear = window.findChild<QPushButton*>("sourcesClearButton");
         post([clear] { clear->click(); });
@@ -274,11 +194,11 @@ void BM_LongestMainThreadJob(benchmark::State& state) {
             state.SkipWithError("the sources were not cleared");
             break;
         }
-        state.counters["clear_ms"] = probe().takeLongestMilliseconds();
+        reportLongest(state, "clear");
 
         delegate.reset();
-        handleEventsUntil([] { return true; }, std::chrono::seconds(5));
-        probe().takeLongestMilliseconds();
+        main_thread_probe::settle();
+        probe().takeLongest();
         fs::remove(destination);
         for (const auto& entry : fs::directory_iterator(platform::privateTemporaryFolder())) {
             if (entry.path() != benchFolder()) {
@@ -286,7 +206,7 @@ void BM_LongestMainThreadJob(benchmark::State& state) {
             }
         }
     }
-    state.counters["goal_ms"] = 16.0;
+    state.counters["goal_ms"] = main_thread_probe::kGoalMilliseconds;
 }
 
 BENCHMARK(BM_LongestMainThreadJob)
@@ -300,25 +220,5 @@ BENCHMARK(BM_LongestMainThreadJob)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before QApplication and the queues: their threads inherit its signal set-up. The bench
-    // folder, settings included, goes with the private folder at the end of the run.
-    const platform::ProcessLifetime lifetime;
-    fs::create_directories(benchFolder());
-    const fs::path screens = benchFolder() / "screens.json";
-    std::ofstream(screens)
-        << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
-        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString((benchFolder() / "config").string()));
-    StallProbe application(argc, argv);
-    {
-        const platform::qt::MainQueueDriver mainQueueDriver;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        platform::dispatch::waitForQuiescence(std::chrono::minutes(1));
-        QCoreApplication::processEvents();
-    }
-    return 0;
+    return main_thread_probe::runOnOffscreenScreen(argc, argv, "main-thread-bench");
 }

@@ -22,6 +22,41 @@ QString onOneLine(QString text) {
 
 }  // namespace
 
+// Qt's text layout breaks the lines; only the last allowed line is cut by hand, because the
+// layout knows nothing of a line limit.
+QStringList lineLimitedText(const QString& text, const QFont& font, int width, int maximumLines,
+                            Qt::TextElideMode elideMode) {
+    const QString separated = withLineSeparators(text);
+    const QFontMetrics metrics(font);
+    QTextLayout layout(separated, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (lines.size() == std::max(1, maximumLines) - 1) {
+            lines << metrics.elidedText(onOneLine(separated.mid(line.textStart())), elideMode,
+                                        width);
+            break;
+        }
+        line.setLineWidth(width);
+        // The blank where a line wraps belongs to neither line.
+        QString shown = separated.mid(line.textStart(), line.textLength());
+        shown.remove(QChar::LineSeparator);
+        while (shown.endsWith(QLatin1Char(' '))) {
+            shown.chop(1);
+        }
+        lines << shown;
+    }
+    layout.endLayout();
+    if (lines.isEmpty()) {
+        lines << QString();
+    }
+    return lines;
+}
+
 LineLimitedLabel::LineLimitedLabel(const QString& text, int maximumLines,
                                    Qt::TextElideMode elideMode, QWidget* parent)
     : QWidget(parent),
@@ -51,40 +86,9 @@ void LineLimitedLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
-// Qt's text layout breaks the lines; only the last allowed line is cut by hand, because the
-// layout knows nothing of a line limit.
 QStringList LineLimitedLabel::shownLines(int width) const {
-    if (width < 0) {
-        width = this->width();
-    }
-    const QString text = withLineSeparators(text_);
-    const QFontMetrics metrics(font());
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (lines.size() == maximumLines_ - 1) {
-            lines << metrics.elidedText(onOneLine(text.mid(line.textStart())), elideMode_, width);
-            break;
-        }
-        line.setLineWidth(width);
-        // The blank where a line wraps belongs to neither line.
-        QString shown = text.mid(line.textStart(), line.textLength());
-        shown.remove(QChar::LineSeparator);
-        while (shown.endsWith(QLatin1Char(' '))) {
-            shown.chop(1);
-        }
-        lines << shown;
-    }
-    layout.endLayout();
-    if (lines.isEmpty()) {
-        lines << QString();
-    }
-    return lines;
+    return lineLimitedText(text_, font(), width < 0 ? this->width() : width, maximumLines_,
+                           elideMode_);
 }
 
 QSize LineLimitedLabel::sizeHint() const {

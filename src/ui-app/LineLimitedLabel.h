@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-// Plain text wrapped to the label's width on at most `maximumLines` lines; what does not fit is
-// cut with an ellipsis where `elideMode` says (the last line's end, or the middle of a single
-// line). Line breaks in the text start new lines. The height follows the width.
+// The lines of `text` wrapped to `width` in `font` (at word boundaries, else anywhere), at most
+// `maximumLines` of them; what does not fit is cut with an ellipsis where `elideMode` says (the
+// last line's end, or the middle of a single line). Line breaks in the text start new lines. At
+// least one line, empty for an empty text.
+QStringList lineLimitedText(const QString& text, const QFont& font, int width, int maximumLines,
+                            Qt::TextElideMode elideMode);
+
+// Plain text wrapped to the label's width on at most `maximumLines` lines, as lineLimitedText
+// breaks it. The height follows the width.
 //
 // Example:
 //   auto* path = new LineLimitedLabel(QString::fromStdString(url), 1, Qt::ElideMiddle);

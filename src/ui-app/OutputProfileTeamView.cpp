@@ -201,7 +201,7 @@ void OutputProfileTeamView::setTeam(OutputProfileTeamModel::Team team) {
     }
     team_ = std::move(team);
     firstUnmeasuredRow_ = 0;
-    measureRows(kRowsMeasuredPerTurn);
+    measureTeam();
 }
 
 QSize OutputProfileTeamView::sizeHint() const {
@@ -212,13 +212,13 @@ QSize OutputProfileTeamView::minimumSizeHint() const {
     return sizeHint();
 }
 
-// A new font or style changes every row at once, and seldom: all are measured again now.
+// A new font or style changes every row at once: all are measured again, as a new team is.
 void OutputProfileTeamView::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measuresByRow_.clear();
         firstUnmeasuredRow_ = 0;
-        measureRows(team_.size());
+        measureTeam();
         scheduleDelayedItemsLayout();
     }
 }
@@ -227,6 +227,22 @@ std::size_t OutputProfileTeamView::RowHash::operator()(
     const std::pair<std::string, std::string>& row) const {
     const std::hash<std::string> hash;
     return hash(row.first) ^ (hash(row.second) * 31);
+}
+
+// The turn that sets a team is mostly the one that makes the pane's content too, and the first
+// rows measured in a font pay for its caches: more rows than one turn measures wait for turns
+// of their own.
+void OutputProfileTeamView::measureTeam() {
+    std::size_t unmeasured = 0;
+    for (std::size_t row = firstUnmeasuredRow_;
+         row < team_.size() && unmeasured <= kRowsMeasuredPerTurn; ++row) {
+        unmeasured += measuresByRow_.contains(team_[row]) ? 0 : 1;
+    }
+    if (unmeasured > kRowsMeasuredPerTurn) {
+        measureRowsInNextTurn();
+    } else {
+        measureRows(kRowsMeasuredPerTurn);
+    }
 }
 
 void OutputProfileTeamView::measureRows(std::size_t limit) {

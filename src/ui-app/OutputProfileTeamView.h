@@ -22,7 +22,8 @@
 // measured a few hundred per turn of the event loop, so that a team of thousands never holds
 // the window up for long; meanwhile the rows shown before stay, and the new team shows whole,
 // in one change, once its last row is measured. A team of a few hundred new rows or fewer
-// shows at once.
+// shows at once; a larger one is measured from the next turn on, none in the turn that sets
+// it. A new font or style has every row measured again in the same way.
 //
 // Example:
 //   auto* team = new OutputProfileTeamView;
@@ -58,8 +59,12 @@ public:
     // The team set last, shown or still being measured.
     const OutputProfileTeamModel::Team& team() const { return team_; }
     void setTeam(OutputProfileTeamModel::Team team);
-    // Some row of `team()` is still to be measured; the rows shown are an earlier team's.
+    // Some row of `team()` is still to be measured; the rows shown are an earlier team's, or
+    // measured in an earlier font or style.
     bool isMeasuring() const { return measuringQueued_; }
+    // How many rows of `team()`, from the first, are measured in the font and style of the
+    // moment.
+    std::size_t measuredRowCount() const { return firstUnmeasuredRow_; }
 
     // All rows, one point apart; as wide as the widest row needs.
     QSize sizeHint() const override;
@@ -80,6 +85,9 @@ private:
     using MeasuresByRow =
         std::unordered_map<std::pair<std::string, std::string>, RowMeasures, RowHash>;
 
+    // Measures the rows of `team_` not measured yet: at once when they are few, else from the
+    // next turn on.
+    void measureTeam();
     // Measures up to `limit` rows of `team_` not measured yet, in order, and shows the team
     // once none is left; else measures on in the next turn. A row shown already, wherever it
     // was, keeps its measures: a merge mostly brings the same members.

@@ -1,18 +1,17 @@
 #include "ui-app/SourceProjectProblemsView.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/qt/WindowFramePlacement.h"
-#include "ui-app/LineLimitedLabel.h"
-#include "ui-app/PaneScrollArea.h"
+#include "ui-app/ProblemListView.h"
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxFocusRing.h"
@@ -22,9 +21,6 @@ namespace {
 constexpr int kWidth = 420;
 constexpr int kHeight = 300;
 constexpr int kHeaderPadding = 8;
-constexpr int kSectionTopPadding = 15;
-constexpr int kRowPadding = 3;
-constexpr int kBulletSpacing = 2;
 constexpr int kProblemLines = 2;
 
 QString localized(const char* key) {
@@ -32,42 +28,24 @@ QString localized(const char* key) {
 }
 
 void addText(std::vector<ProblemSection>& sections, const char* title,
-             const std::optional<std::string>& text) {
+             std::optional<std::string>& text) {
     if (text) {
-        sections.push_back({title, {*text}});
+        sections.push_back({title, {std::move(*text)}});
     }
 }
 
 void addList(std::vector<ProblemSection>& sections, const char* title,
-             const std::optional<std::vector<std::string>>& texts) {
+             std::optional<std::vector<std::string>>& texts) {
     if (texts) {
-        sections.push_back({title, *texts});
+        sections.push_back({title, std::move(*texts)});
     }
-}
-
-QWidget* problemList(const CombineSource::ValidationResult& result, int margin,
-                     std::vector<LineLimitedLabel*>& texts) {
-    auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(margin, 0, margin, 0);
-    layout->setSpacing(0);
-    for (const ProblemSection& section : problemSections(result)) {
-        layout->addWidget(
-            new SourceProjectProblemsSectionView(QString::fromStdString(section.title)));
-        for (const std::string& problem : section.problems) {
-            auto* row = new SourceProjectProblemsRowView(QString::fromStdString(problem));
-            texts.push_back(row->text());
-            layout->addWidget(row);
-        }
-    }
-    layout->addStretch(1);
-    return list;
 }
 
 }  // namespace
 
-// Presence decides, not emptiness: a present empty text still names a disagreement.
-std::vector<ProblemSection> problemSections(const CombineSource::ValidationResult& result) {
+// Presence decides, not emptiness: a present empty text still names a disagreement. The texts
+// are moved, not copied: a refused team can bring a problem for each of thousands of members.
+std::vector<ProblemSection> problemSections(CombineSource::ValidationResult result) {
     std::vector<ProblemSection> sections;
     addText(sections, "CURRENCY", result.currency);
     addText(sections, "DAILY WORKING HOURs", result.dialyWorkingHours);
@@ -79,7 +57,7 @@ std::vector<ProblemSection> problemSections(const CombineSource::ValidationResul
 }
 
 SourceProjectProblemsView::SourceProjectProblemsView(
-    const CombineSource::ValidationResult& validationResult, platform::qt::Dismiss dismiss,
+    CombineSource::ValidationResult validationResult, platform::qt::Dismiss dismiss,
     QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -94,9 +72,7 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     });
     layout->addWidget(header_);
 
-    list_ = new PaneScrollArea;
-    list_->setObjectName("problemList");
-    list_->setWidget(problemList(validationResult, kHeaderPadding, problemTexts_));
+    list_ = new ProblemListView(problemSections(std::move(validationResult)));
     layout->addWidget(list_, 1);
 
     footer_ = new QWidget;
@@ -123,10 +99,7 @@ SourceProjectProblemsView::SourceProjectProblemsView(
 void SourceProjectProblemsView::fitToFont() {
     const double scale = lx::sheetFontScale(*this);
     const bool larger = scale > 1;
-    for (LineLimitedLabel* text : problemTexts_) {
-        text->setLineLimit(larger ? std::numeric_limits<int>::max() : kProblemLines,
-                           larger ? Qt::ElideNone : Qt::ElideRight);
-    }
+    list_->setProblemLineLimit(larger ? std::nullopt : std::optional<int>(kProblemLines));
     if (!larger) {
         setFixedSize(kWidth, kHeight);
         return;
@@ -137,40 +110,17 @@ void SourceProjectProblemsView::fitToFont() {
     updateGeometry();
 }
 
-// As tall as the problems need at the width the sheet starts with, with header and footer;
-// the window that shows the sheet keeps that within the screen.
+// As tall as the problems need at the width the sheet starts with, with header and footer; the
+// window that shows the sheet keeps that within the screen, so no more problems are laid out
+// than the tallest sheet the screen has room for shows.
 QSize SourceProjectProblemsView::sizeHint() const {
     if (minimumSize() == maximumSize()) {
         return minimumSize();
     }
     const int width = std::max(minimumWidth(), layout()->minimumSize().width());
-    const int height = header_->sizeHint().height() + list_->widget()->heightForWidth(width) +
+    const int room =
+        std::min(platform::qt::roomOnScreen(*this).height(), screen()->availableSize().height());
+    const int height = header_->sizeHint().height() + list_->rowsHeight(width, room) +
                        footer_->sizeHint().height();
     return {width, std::max(minimumHeight(), height)};
-}
-
-SourceProjectProblemsSectionView::SourceProjectProblemsSectionView(const QString& title,
-                                                                   QWidget* parent)
-    : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, kSectionTopPadding, 0, 0);
-    QLabel* label = lx::verbatimLabel(title);
-    lx::followTextColor(label, [this] {
-        return lx::readableTextColor(LxColor::secondaryLabel(), lx::sheetBackground(this));
-    });
-    layout->addWidget(label);
-    layout->addStretch(1);
-}
-
-SourceProjectProblemsRowView::SourceProjectProblemsRowView(const QString& problem, QWidget* parent)
-    : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, kRowPadding, 0, kRowPadding);
-    layout->setSpacing(kBulletSpacing);
-    auto* bullet = new QLabel(localized("・"));
-    bullet->setTextFormat(Qt::PlainText);
-    layout->addWidget(bullet, 0, Qt::AlignTop);
-    // Not aligned: an aligned item keeps its natural width instead of wrapping to the row's.
-    text_ = new LineLimitedLabel(problem, kProblemLines, Qt::ElideRight);
-    layout->addWidget(text_, 1);
 }

@@ -279,9 +279,13 @@ QRect scaled(const QRect& rect, qreal scale) {
 
 int expectReadableText(const QWidget& view, const QImage& picture,
                        const std::vector<const QWidget*>& customTexts, double minimum) {
+    return expectReadableElements(picture, textElements(view, customTexts), minimum);
+}
+
+int expectReadableElements(const QImage& picture, const std::vector<TextElement>& elements,
+                           double minimum) {
     const qreal scale = picture.devicePixelRatio();
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const std::vector<TextElement> elements = textElements(view, customTexts);
     for (const TextElement& element : elements) {
         DrawnColours drawn;
         if (element.handle) {

@@ -94,3 +94,8 @@ std::vector<TextElement> textElements(const QWidget& view,
 // elements it checked.
 int expectReadableText(const QWidget& view, const QImage& picture,
                        const std::vector<const QWidget*>& customTexts = {}, double minimum = 4.5);
+
+// The same check for `elements` given by their place in `picture`'s view: texts that a view
+// draws itself in parts of a widget (the rows of a list).
+int expectReadableElements(const QImage& picture, const std::vector<TextElement>& elements,
+                           double minimum = 4.5);

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -397,6 +398,7 @@ TEST_F(OutputProfileContentViewTest, ALargeTeamShowsWholeOnceEveryRowIsMeasured)
 
         output_->setProfile(large);
         EXPECT_TRUE(team().isMeasuring());
+        EXPECT_EQ(team().measuredRowCount(), 0u) << "measured in the turn that set the team";
         EXPECT_EQ(rows()[3], std::make_pair(QString("Anna"), QString("anna@example.org")));
         EXPECT_EQ(team().teamModel().rowCount(), 2) << "the earlier team stays meanwhile";
         ASSERT_TRUE(teamSettles());
@@ -419,6 +421,36 @@ TEST_F(OutputProfileContentViewTest, ALargeTeamShowsWholeOnceEveryRowIsMeasured)
         view_.reset();
         processEvents();
     }
+}
+
+// A new font (the desktop's, which reaches the list as a change of its own) has every row of a
+// large team measured again, as a new team is: none in the turn of the change, and the bands
+// take the font's height once the last row is measured.
+TEST_F(OutputProfileContentViewTest, ANewFontMeasuresALargeTeamAgainInTurnsOfItsOwn) {
+    Profile large = sampleProfile();
+    large.members.clear();
+    for (int number = 0; number < 3000; ++number) {
+        large.members.push_back(memberWithEmails("Member " + std::to_string(number),
+                                                 {"m" + std::to_string(number) + "@x.org"}));
+    }
+    show(large);
+    ASSERT_TRUE(teamSettles());
+    OutputProfileTeamView& list = team();
+    const auto lastBand = [&] { return list.visualRect(list.teamModel().index(2999, 0)); };
+    const int bandBefore = lastBand().height();
+
+    QFont larger = list.font();
+    larger.setPointSizeF(2 * larger.pointSizeF());
+    list.setFont(larger);
+    EXPECT_TRUE(list.isMeasuring());
+    EXPECT_EQ(list.measuredRowCount(), 0u) << "measured in the turn of the change";
+    ASSERT_TRUE(teamSettles());
+    EXPECT_GT(lastBand().height(), bandBefore);
+    int height = 0;
+    for (int row = 0; row < list.teamModel().rowCount(); ++row) {
+        height += list.visualRect(list.teamModel().index(row, 0)).height();
+    }
+    EXPECT_EQ(list.height(), height);
 }
 
 }  // namespace

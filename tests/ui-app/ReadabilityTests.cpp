@@ -23,6 +23,7 @@
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/OutputProfileView.h"
+#include "ui-app/ProblemListTestSupport.h"
 #include "ui-app/ViewTestSupport.h"
 
 namespace {
@@ -46,7 +47,9 @@ protected:
         for (const LineLimitedLabel* label : descendants<LineLimitedLabel>(view)) {
             custom.push_back(label);
         }
-        EXPECT_GT(expectReadableText(view, picture, custom), 0);
+        EXPECT_GT(expectReadableText(view, picture, custom) +
+                      expectReadableElements(picture, problemListTexts(view)),
+                  0);
     }
 
     // A source whose profile fills every section, the team with more members than fit.
@@ -334,6 +337,11 @@ void expectEveryCharacterHasAGlyph(const QWidget& view) {
             text = edit->text() + edit->placeholderText();
         } else if (const auto* lines = dynamic_cast<const LineLimitedLabel*>(widget)) {
             text = lines->text();
+        } else if (const auto* problems = dynamic_cast<const ProblemListView*>(widget)) {
+            text = ProblemListView::bullet();
+            for (const ProblemListView::ShownRow& row : problems->shownRows()) {
+                text += row.text;
+            }
         }
         if (text.isEmpty() || !widget->isVisible()) {
             continue;

@@ -16,6 +16,7 @@
 #include "ui-app/LineLimitedLabel.h"
 #include "ui-app/MainWindowTest.h"
 #include "ui-app/OutputProfileView.h"
+#include "ui-app/ProblemListTestSupport.h"
 #include "ui-app/ViewTestSupport.h"
 
 namespace {
@@ -138,7 +139,10 @@ TEST_P(ScaledWindowTest, EveryTextOfTheWindowAndItsSheetsReads) {
         for (const LineLimitedLabel* label : descendants<LineLimitedLabel>(view)) {
             custom.push_back(label);
         }
-        EXPECT_GT(expectReadableText(view, view.grab().toImage(), custom), 0);
+        const QImage picture = view.grab().toImage();
+        EXPECT_GT(expectReadableText(view, picture, custom) +
+                      expectReadableElements(picture, problemListTexts(view)),
+                  0);
     };
     expectReadable(mainView());
     keepPicture(picture(), named("main-window"));

@@ -22,6 +22,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "support/QtApplicationTest.h"
 #include "ui-app/LineLimitedLabel.h"
+#include "ui-app/ProblemListTestSupport.h"
 #include "ui-app/SourceProjectDrop.h"
 #include "ui-app/SourceProjectListView.h"
 #include "ui-app/ViewStyle.h"
@@ -246,8 +247,10 @@ TEST_F(SourceProjectListViewTest, AResultThatArrivesWhileTheSheetIsUpOpensItAgai
         if (sheet == nullptr || !sheet->isVisible()) {
             return {};
         }
-        for (const LineLimitedLabel* problem : descendants<LineLimitedLabel>(*sheet)) {
-            return problem->text();
+        for (const ProblemListView::ShownRow& row : problemListIn(*sheet)->shownRows()) {
+            if (!row.isTitle) {
+                return row.text;
+            }
         }
         return {};
     };
