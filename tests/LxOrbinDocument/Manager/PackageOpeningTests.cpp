@@ -560,16 +560,9 @@ std::string openingUnderMemoryLimit(const LxFile& package, const LxFolder& worki
             return "failed as kind " + std::to_string(static_cast<int>(error.kind()));
         }
     }
-    std::vector<std::string> lines = loggedMessages(log);
-    if (lines.empty() || lines.back() != memoryLine ||
-        !std::all_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
-            return line.starts_with("error: Worker pool cannot grow: ");
-        })) {
-        std::string logged;
-        for (const std::string& line : lines) {
-            logged += line + "\n";
-        }
-        return "logged " + logged;
+    if (std::string otherwise = unlessToldOfMemoryAlone(loggedMessages(log), memoryLine);
+        !otherwise.empty()) {
+        return otherwise;
     }
     if (!itemsBelow(working.url()).empty() || !temporaryLeftovers().empty()) {
         return "left files behind";

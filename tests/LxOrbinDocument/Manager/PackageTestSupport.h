@@ -96,6 +96,23 @@ inline std::vector<std::string> loggedMessages(const LogCapture& log) {
     return messages;
 }
 
+// "" when the lines logged end with `memoryLine` after nothing but the pool's lines of a worker
+// that could not start, else "logged " and every line, to tell what went otherwise.
+inline std::string unlessToldOfMemoryAlone(const std::vector<std::string>& lines,
+                                           const std::string& memoryLine) {
+    if (!lines.empty() && lines.back() == memoryLine &&
+        std::all_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
+            return line.starts_with("error: Worker pool cannot grow: ");
+        })) {
+        return std::string();
+    }
+    std::string logged;
+    for (const std::string& line : lines) {
+        logged += line + "\n";
+    }
+    return "logged " + logged;
+}
+
 // A 2x2 image file's bytes in `fileType`; `alpha` below 255 makes a PNG transparent.
 inline std::string imageBytes(lx::BitmapImageFileType fileType, int alpha = 255) {
     QImage image(2, 2, QImage::Format_ARGB32);

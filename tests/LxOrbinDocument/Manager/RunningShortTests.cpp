@@ -98,17 +98,8 @@ std::string savingWithLittleMemory(const OrbProject& project, const LxFolder& wo
     if (lines.empty()) {
         return "untold";
     }
-    if (lines.back() != memoryLine ||
-        !std::all_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
-            return line.starts_with("error: Worker pool cannot grow: ");
-        })) {
-        std::string logged;
-        for (const std::string& line : lines) {
-            logged += line + "\n";
-        }
-        return "logged " + logged;
-    }
-    return "out of memory";
+    const std::string otherwise = unlessToldOfMemoryAlone(lines, memoryLine);
+    return otherwise.empty() ? "out of memory" : otherwise;
 }
 
 #endif
