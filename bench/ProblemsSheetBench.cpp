@@ -44,7 +44,8 @@ namespace {
 
 constexpr std::int64_t kFloorProblems = 10;
 
-CombineSource::ValidationResult refusal(std::int64_t problems) {
+// As the validation refuses a plan: one shared result, released in the background.
+std::shared_ptr<const CombineSource::ValidationResult> refusal(std::int64_t problems) {
     std::vector<std::string> members;
     members.reserve(static_cast<std::size_t>(problems));
     for (std::int64_t member = 1; member <= problems; ++member) {
@@ -52,7 +53,9 @@ CombineSource::ValidationResult refusal(std::int64_t problems) {
                           "\" - the cost rate \"12.0\" in this project is not the same as the "
                           "value (\"10.0\") of other projects");
     }
-    return {.currency = "\"USD\" instead of \"EUR\"", .resources = std::move(members)};
+    return CombineSource::SourceError::validating(
+               {.currency = "\"USD\" instead of \"EUR\"", .resources = std::move(members)})
+        .problems();
 }
 
 QDialog* shownSheet(const QWidget& window) {
@@ -85,13 +88,13 @@ public:
     // Refuses a plan with `problems` problems and handles events until the sheet has painted:
     // how long that took, in milliseconds; negative when it never painted.
     double refuse(std::int64_t problems) {
-        const CombineSource::ValidationResult result = refusal(problems);
+        auto result = refusal(problems);
         QWidget& shown = window();
         probe().watchFirstPaint(
             [&shown](const QWidget& widget) { return widget.window() == shownSheet(shown); });
         const Clock::time_point start = Clock::now();
         // As the engine reports a refusal: from the worker that loaded the plan.
-        LxAsync::background([engine = engine_, result] {
+        LxAsync::background([engine = engine_, result = std::move(result)] {
             engine->projectValidatingFailedEvent()->sendOnMain(result);
         });
         if (!handleEventsUntil([] { return probe().firstPaint().has_value(); },

@@ -20,7 +20,6 @@
 #include "ui-app/ViewStyle.h"
 #include "ui-kit/LxColor.h"
 #include "ui-kit/LxFocusRing.h"
-#include "utility/ReleasedOnQueue.h"
 
 namespace {
 
@@ -35,12 +34,13 @@ int clampedToInt(std::int64_t value) {
 
 }  // namespace
 
-ProblemListView::ProblemListView(std::vector<ProblemSection> sections, QWidget* parent)
+ProblemListView::ProblemListView(std::shared_ptr<const CombineSource::ValidationResult> result,
+                                 QWidget* parent)
     : QAbstractScrollArea(parent),
-      sections_(lx::releasedInBackground(
-          std::make_shared<const std::vector<ProblemSection>>(std::move(sections)))) {
+      result_(std::move(result)),
+      sections_(result_ ? problemSections(*result_) : std::vector<ProblemSection>()) {
     setObjectName("problemList");
-    for (const ProblemSection& section : *sections_) {
+    for (const ProblemSection& section : sections_) {
         titleRows_.push_back(rowCount_);
         rowCount_ += 1 + section.problems.size();
     }
@@ -77,9 +77,16 @@ ProblemListView::Row ProblemListView::rowAt(std::size_t row) const {
     return {section, row - *title - 1};
 }
 
+std::string_view ProblemListView::problem(const Row& row) const {
+    return row.problem ? sections_[row.section].problems[*row.problem] : std::string_view();
+}
+
 QString ProblemListView::text(const Row& row) const {
-    const ProblemSection& section = (*sections_)[row.section];
-    return QString::fromStdString(row.problem ? section.problems[*row.problem] : section.title);
+    if (!row.problem) {
+        return QString::fromStdString(sections_[row.section].title);
+    }
+    const std::string_view text = problem(row);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int ProblemListView::problemTextWidth(int listWidth, int bulletWidth) const {
@@ -151,6 +158,7 @@ std::vector<ProblemListView::ShownRow> ProblemListView::shownRows() const {
         ShownRow item;
         item.index = row;
         item.text = text(shownRow);
+        item.problem = problem(shownRow);
         if (shownRow.problem) {
             const int textLeft = kSideMargin + laidOut_.bulletWidth + kBulletSpacing;
             item.lines = laidOut_.lines.at(row);
@@ -176,7 +184,7 @@ QSize ProblemListView::minimumSizeHint() const {
     const QFontMetrics metrics(font());
     int widest = metrics.horizontalAdvance(bullet()) + kBulletSpacing +
                  metrics.horizontalAdvance(QStringLiteral("M…M"));
-    for (const ProblemSection& section : *sections_) {
+    for (const ProblemSection& section : sections_) {
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(section.title)));
     }
     return {2 * kSideMargin + widest + verticalScrollBar()->sizeHint().width(),

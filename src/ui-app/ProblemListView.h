@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,12 +27,17 @@
 // or the line limit changed. For the scroll bar a row not laid out yet counts as one line; the
 // bar is corrected as rows come into view, and what shows never moves for it. Main thread only.
 //
+// The sections are those of `result` (problemSections()); their texts are not copied but shown
+// where the result holds them, and the list keeps the result for as long as it lives. A null
+// result shows no section.
+//
 // Example:
-//   auto* list = new ProblemListView(problemSections(result));
+//   auto* list = new ProblemListView(state->value().value_or(nullptr));
 //   list->setProblemLineLimit(2);
 class ProblemListView final : public QAbstractScrollArea {
 public:
-    explicit ProblemListView(std::vector<ProblemSection> sections, QWidget* parent = nullptr);
+    explicit ProblemListView(std::shared_ptr<const CombineSource::ValidationResult> result,
+                             QWidget* parent = nullptr);
 
     // At most `maximumLines` lines a problem from now on, else as many as it needs.
     void setProblemLineLimit(std::optional<int> maximumLines);
@@ -47,6 +53,8 @@ public:
         bool isTitle = false;
         // The title, or the problem's text whole.
         QString text;
+        // A problem's text where the list's result holds it; empty for a title.
+        std::string_view problem;
         // The lines drawn of it, in `textRect`, one under the other.
         QStringList lines;
         QRect textRect;
@@ -93,6 +101,8 @@ private:
     };
 
     Row rowAt(std::size_t row) const;
+    // The problem of `row` as the result holds it; empty for a title.
+    std::string_view problem(const Row& row) const;
     QString text(const Row& row) const;
     int problemTextWidth(int listWidth, int bulletWidth) const;
     QStringList problemLines(const Row& row, int textWidth) const;
@@ -114,9 +124,10 @@ private:
     // The scroll bar's range and value for what shows.
     void updateScrollBar();
 
-    // Freed in the background: a refused team can bring a problem for each of thousands of
-    // members, and the sheet closes on the main thread.
-    std::shared_ptr<const std::vector<ProblemSection>> sections_;
+    // The owner of the texts `sections_` views: the list holds it as long as it holds them. A
+    // refusal from the engine frees its texts in the background, wherever the list goes.
+    std::shared_ptr<const CombineSource::ValidationResult> result_;
+    std::vector<ProblemSection> sections_;
     // The row of each section's title.
     std::vector<std::size_t> titleRows_;
     std::size_t rowCount_ = 0;

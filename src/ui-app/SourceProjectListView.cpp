@@ -86,7 +86,7 @@ SourceProjectListView::SourceProjectListView(std::shared_ptr<CombineManager> eng
         this, engine_->source()->projectsPublisher(),
         [this](const std::vector<CombineSource::Project>& projects) { showProjects(projects); });
     lx::bindEvent(this, engine_->projectValidatingFailedEvent(),
-                  [this](const CombineSource::ValidationResult& result) {
+                  [this](const std::shared_ptr<const CombineSource::ValidationResult>& result) {
                       resultArrivedWhileShown_ = projectLoadingProblemState_->isSome();
                       projectLoadingProblemState_->change(result);
                   });
@@ -104,8 +104,7 @@ SourceProjectListView::SourceProjectListView(std::shared_ptr<CombineManager> eng
     platform::qt::sheet(
         this, lx::isSomeBinding(projectLoadingProblemState_),
         [state = projectLoadingProblemState_](const platform::qt::Dismiss& dismiss) {
-            return new SourceProjectProblemsView(
-                state->value().value_or(CombineSource::ValidationResult{}), dismiss);
+            return new SourceProjectProblemsView(state->value().value_or(nullptr), dismiss);
         });
 }
 

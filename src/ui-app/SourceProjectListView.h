@@ -31,14 +31,15 @@ class SourceProjectRowView;
 // Every problem result the engine sends on `projectValidatingFailedEvent` opens the sheet (a
 // window-modal dialog) in a later main-queue turn; closing it leaves the last result in the
 // state. A result that arrives while the sheet is up opens it again, with that result, once it
-// is closed. Main thread only.
+// is closed. The result is the engine's own shared object: the state and the sheet hold it and
+// never copy its texts. Main thread only.
 //
 // Example:
 //   auto* sources = new SourceProjectListView();   // the application's engine
 //   sources->setFixedWidth(340);
 class SourceProjectListView final : public QWidget {
 public:
-    using ProblemState = LxRxToogleState<CombineSource::ValidationResult>;
+    using ProblemState = LxRxToogleState<std::shared_ptr<const CombineSource::ValidationResult>>;
     // Takes a dropped project package; called on the GUI thread.
     using ProjectFileHandOff = std::function<void(const std::filesystem::path&)>;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <QCoreApplication>
@@ -28,24 +29,24 @@ QString localized(const char* key) {
 }
 
 void addText(std::vector<ProblemSection>& sections, const char* title,
-             std::optional<std::string>& text) {
+             const std::optional<std::string>& text) {
     if (text) {
-        sections.push_back({title, {std::move(*text)}});
+        sections.push_back({title, {*text}});
     }
 }
 
 void addList(std::vector<ProblemSection>& sections, const char* title,
-             std::optional<std::vector<std::string>>& texts) {
+             const std::optional<std::vector<std::string>>& texts) {
     if (texts) {
-        sections.push_back({title, std::move(*texts)});
+        sections.push_back({title, std::vector<std::string_view>(texts->begin(), texts->end())});
     }
 }
 
 }  // namespace
 
 // Presence decides, not emptiness: a present empty text still names a disagreement. The texts
-// are moved, not copied: a refused team can bring a problem for each of thousands of members.
-std::vector<ProblemSection> problemSections(CombineSource::ValidationResult result) {
+// are viewed, not copied: a refused team can bring a problem for each of thousands of members.
+std::vector<ProblemSection> problemSections(const CombineSource::ValidationResult& result) {
     std::vector<ProblemSection> sections;
     addText(sections, "CURRENCY", result.currency);
     addText(sections, "DAILY WORKING HOURs", result.dialyWorkingHours);
@@ -57,8 +58,8 @@ std::vector<ProblemSection> problemSections(CombineSource::ValidationResult resu
 }
 
 SourceProjectProblemsView::SourceProjectProblemsView(
-    CombineSource::ValidationResult validationResult, platform::qt::Dismiss dismiss,
-    QWidget* parent)
+    std::shared_ptr<const CombineSource::ValidationResult> validationResult,
+    platform::qt::Dismiss dismiss, QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +73,7 @@ SourceProjectProblemsView::SourceProjectProblemsView(
     });
     layout->addWidget(header_);
 
-    list_ = new ProblemListView(problemSections(std::move(validationResult)));
+    list_ = new ProblemListView(std::move(validationResult));
     layout->addWidget(list_, 1);
 
     footer_ = new QWidget;

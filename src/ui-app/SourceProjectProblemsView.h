@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QLabel>
@@ -11,18 +13,23 @@
 
 class ProblemListView;
 
-// The problems of one rejected source, by topic, under fixed titles.
+// The problems of one rejected source, by topic, under fixed titles. The problems are views of
+// the texts of the result the section was made from, valid as long as that result lives.
 struct ProblemSection {
     std::string title;
-    std::vector<std::string> problems;
+    std::vector<std::string_view> problems;
 
     bool operator==(const ProblemSection&) const = default;
 };
 
 // One section for each field of `result` that is present (an empty text or list included), in
 // this order: "CURRENCY", "DAILY WORKING HOURs", "PROJECT TEAM (resource)", "CALENDAR (working and
-// non-working days)", "DATE POLICY", "LINK TYPE". Texts are kept as they are, repeats included.
-std::vector<ProblemSection> problemSections(CombineSource::ValidationResult result);
+// non-working days)", "DATE POLICY", "LINK TYPE". Texts are kept as they are, repeats included,
+// and viewed where `result` holds them, not copied.
+std::vector<ProblemSection> problemSections(const CombineSource::ValidationResult& result);
+// The sections would view the texts of a result that is gone.
+std::vector<ProblemSection> problemSections(const CombineSource::ValidationResult&& result) =
+    delete;
 
 // The content of the problems sheet: "Some issues found:", the sections in a scrolling list
 // (ProblemListView: each problem a bullet "・" and its text) and "Close", which calls `dismiss`
@@ -34,16 +41,18 @@ std::vector<ProblemSection> problemSections(CombineSource::ValidationResult resu
 // as the screen allows; problems then wrap on as many lines as they need, and lay themselves
 // out again when the sheet is resized. A change of the application's font while the sheet
 // shows is followed. However many problems there are, the sheet is made, sized and shown
-// laying out only the problems that show.
+// laying out only the problems that show, and their texts are not copied: the list shows them
+// where `validationResult` holds them, and keeps it. A null result shows no section.
 //
 // Example:
 //   platform::qt::sheet(this, lx::isSomeBinding(state), [state](auto dismiss) {
-//       return new SourceProjectProblemsView(state->value().value_or({}), dismiss);
+//       return new SourceProjectProblemsView(state->value().value_or(nullptr), dismiss);
 //   });
 class SourceProjectProblemsView final : public QWidget {
 public:
-    SourceProjectProblemsView(CombineSource::ValidationResult validationResult,
-                              platform::qt::Dismiss dismiss, QWidget* parent = nullptr);
+    SourceProjectProblemsView(
+        std::shared_ptr<const CombineSource::ValidationResult> validationResult,
+        platform::qt::Dismiss dismiss, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 

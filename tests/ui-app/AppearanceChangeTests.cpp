@@ -39,9 +39,9 @@ protected:
     // A source with a team and the problems sheet of a rejected one over the window.
     void showSourceAndProblems() {
         accept("Roll-out", {.team = {{"Anna"}, {"Bert"}}});
-        engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-            .currency = "USD instead of EUR",
-            .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}});
+        engine_->projectValidatingFailedEvent()->send(
+            sharedResult({.currency = "USD instead of EUR",
+                          .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}}));
         ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
         processEvents();
     }
@@ -89,9 +89,9 @@ protected:
         processEvents();
         startUnderTheSettingsOfNow();
         delegate_->setupMainWindow();
-        engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-            .currency = "USD instead of EUR",
-            .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}});
+        engine_->projectValidatingFailedEvent()->send(
+            sharedResult({.currency = "USD instead of EUR",
+                          .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}}));
         ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
         const std::vector<QImage> started = looks(size);
 

@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, CtrlWAndCtrlQCloseTheWindowAlsoFromASheet) {
         delegate_->setupMainWindow();
         accept(key == Qt::Key_W ? "w" : "q");
         engine_->projectValidatingFailedEvent()->send(
-            CombineSource::ValidationResult{.currency = "USD instead of EUR"});
+            sharedResult({.currency = "USD instead of EUR"}));
         ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
         const QPointer<QDialog> problems = sheet();
         ASSERT_TRUE(QTest::qWaitForWindowActive(problems));
@@ -206,8 +206,7 @@ TEST_F(LargeFontMainWindowTest, NothingIsClippedAtTheSmallestWindow) {
 // can be read and closed, by its button, Escape or Return, leaving the sheet as it was.
 TEST_F(MainWindowTest, AnErrorRaisedUnderASheetShowsOverThatSheet) {
     accept("a");
-    engine_->projectValidatingFailedEvent()->send(
-        CombineSource::ValidationResult{.currency = "USD instead of EUR"});
+    engine_->projectValidatingFailedEvent()->send(sharedResult({.currency = "USD instead of EUR"}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     QDialog* const problems = sheet();
 
@@ -370,9 +369,9 @@ TEST_F(MainWindowTest, FromTheDropToTheSavedPackage) {
 
 TEST_F(MainWindowTest, TheProblemsSheetRendersOverTheWindow) {
     accept("a");
-    engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-        .currency = "USD instead of EUR",
-        .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}});
+    engine_->projectValidatingFailedEvent()->send(
+        sharedResult({.currency = "USD instead of EUR",
+                      .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"}}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     const QImage image = picture();
     EXPECT_EQ(image.size(), window().size());

@@ -105,15 +105,15 @@ TEST_P(ReadableWindowTest, EveryTextOfTheWindowReadsEmptyAndWithASource) {
 
 TEST_P(ReadableWindowTest, EveryTextOfTheProblemsSheetReads) {
     accept("a");
-    engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-        .currency = "USD instead of EUR",
-        .dialyWorkingHours = "7.5 instead of 8.0",
-        .resources = std::vector<std::string>{"Anna: 80.0 / 95.0", "Bert: 10.0 / 12.0"},
-        .calendars = std::vector<std::string>{"2024-05-08 is a working day",
-                                              "2024-05-09 is not a working day",
-                                              "2024-05-10 is not a working day"},
-        .datePolicy = "Tasks on all days",
-        .linkType = "Simple list"});
+    engine_->projectValidatingFailedEvent()->send(sharedResult(
+        {.currency = "USD instead of EUR",
+         .dialyWorkingHours = "7.5 instead of 8.0",
+         .resources = std::vector<std::string>{"Anna: 80.0 / 95.0", "Bert: 10.0 / 12.0"},
+         .calendars = std::vector<std::string>{"2024-05-08 is a working day",
+                                               "2024-05-09 is not a working day",
+                                               "2024-05-10 is not a working day"},
+         .datePolicy = "Tasks on all days",
+         .linkType = "Simple list"}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     processEvents();
     expectReadable(*sheet(), sheet()->grab().toImage());
@@ -251,8 +251,7 @@ TEST_P(FocusIndicationTest, EveryControlOfTheWindowShowsItsFocus) {
 
 TEST_P(FocusIndicationTest, EveryControlOfTheSheetsShowsItsFocus) {
     accept("a");
-    engine_->projectValidatingFailedEvent()->send(
-        CombineSource::ValidationResult{.currency = "USD instead of EUR"});
+    engine_->projectValidatingFailedEvent()->send(sharedResult({.currency = "USD instead of EUR"}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet()));
     for (const char* name : {"problemList", "problemsCloseButton"}) {
@@ -360,13 +359,13 @@ TEST_F(MainWindowTest, EveryCharacterTheViewsDrawHasAFontThatShowsIt) {
     processEvents();
     expectEveryCharacterHasAGlyph(mainView());
 
-    engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-        .currency = "USD instead of EUR",
-        .dialyWorkingHours = "7.5 instead of 8.0",
-        .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"},
-        .calendars = std::vector<std::string>{"2024-05-08 is a working day"},
-        .datePolicy = "Tasks on all days",
-        .linkType = "Simple list"});
+    engine_->projectValidatingFailedEvent()->send(
+        sharedResult({.currency = "USD instead of EUR",
+                      .dialyWorkingHours = "7.5 instead of 8.0",
+                      .resources = std::vector<std::string>{"Anna: 80.0 / 95.0"},
+                      .calendars = std::vector<std::string>{"2024-05-08 is a working day"},
+                      .datePolicy = "Tasks on all days",
+                      .linkType = "Simple list"}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     expectEveryCharacterHasAGlyph(*sheet());
     QTest::mouseClick(sheet()->findChild<QWidget*>("problemsCloseButton"), Qt::LeftButton);

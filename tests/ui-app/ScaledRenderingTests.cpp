@@ -147,11 +147,11 @@ TEST_P(ScaledWindowTest, EveryTextOfTheWindowAndItsSheetsReads) {
     expectReadable(mainView());
     keepPicture(picture(), named("main-window"));
 
-    engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-        .currency = "USD instead of EUR",
-        .resources = std::vector<std::string>{"Anna: cost rate 80.0 which is not the same as "
-                                              "the value 95.0 of the other projects"},
-        .linkType = "Simple list"});
+    engine_->projectValidatingFailedEvent()->send(sharedResult(
+        {.currency = "USD instead of EUR",
+         .resources = std::vector<std::string>{"Anna: cost rate 80.0 which is not the same as "
+                                               "the value 95.0 of the other projects"},
+         .linkType = "Simple list"}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     processEvents();
     expectReadable(*sheet());

@@ -116,7 +116,7 @@ TEST_F(SourceProjectListViewTest, ADropHandsOnOnlyItsFirstFileAndOnlyAProjectPac
         SCOPED_TRACE(row.name);
         handedOver_.clear();
         if (row.sheetShown) {
-            pane_->projectLoadingProblemState()->change(CombineSource::ValidationResult{});
+            pane_->projectLoadingProblemState()->change(sharedResult({}));
         }
         const auto [taken, action] = drop(row.urls);
         EXPECT_EQ(taken, row.taken);
@@ -200,7 +200,7 @@ TEST_F(SourceProjectListViewTest, ARowShowsALongPathOnOneLineAndThePaneRenders) 
 }
 
 TEST_F(SourceProjectListViewTest, ARejectedProjectOpensTheProblemsSheetAndBlocksDropsUntilClosed) {
-    const CombineSource::ValidationResult problems{.currency = "USD instead of EUR"};
+    const auto problems = sharedResult({.currency = "USD instead of EUR"});
     engine_->projectValidatingFailedEvent()->send(problems);
     EXPECT_EQ(problemsSheet(), nullptr) << "opened inside the sender's call";
     platform::dispatch::runUntilIdle();
@@ -218,6 +218,39 @@ TEST_F(SourceProjectListViewTest, ARejectedProjectOpensTheProblemsSheetAndBlocks
     EXPECT_EQ(pane_->projectLoadingProblemState()->value(), problems);
     EXPECT_TRUE(drop({local("/d/a.orb")}).first);
     EXPECT_EQ(handedOver_, std::vector<path>{"/d/a.orb"});
+}
+
+// A refused team can bring a problem for each of thousands of members: the result sent reaches
+// the sheet as that one object, which shows the texts where the result holds them, copying
+// none; once the sheet is closed and the state has let go of the result, nothing holds it.
+TEST_F(SourceProjectListViewTest, TheSheetShowsTheSentResultsOwnTextsAndThenLetsGoOfIt) {
+    auto sent = sharedResult(
+        {.currency = "Currency \"USD\" in this project is not the same as the value (\"EUR\")",
+         .resources = std::vector<std::string>{
+             "Member \"Anna\" - the cost rate \"80.0\" in this project is not the same",
+             "Member \"Bert\" - the cost rate \"10.0\" in this project is not the same"}});
+    const std::weak_ptr<const CombineSource::ValidationResult> held = sent;
+    engine_->projectValidatingFailedEvent()->send(sent);
+    platform::dispatch::runUntilIdle();
+    ASSERT_NE(problemsSheet(), nullptr);
+
+    std::vector<const char*> shown;
+    for (const ProblemListView::ShownRow& row : problemListIn(*problemsSheet())->shownRows()) {
+        if (!row.isTitle) {
+            EXPECT_EQ(row.problem, row.text.toStdString());
+            shown.push_back(row.problem.data());
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<const char*>{sent->currency->data(), (*sent->resources)[0].data(),
+                                               (*sent->resources)[1].data()}));
+
+    sent.reset();
+    QTest::mouseClick(problemsSheet()->findChild<QPushButton*>("problemsCloseButton"),
+                      Qt::LeftButton);
+    processEvents();
+    ASSERT_EQ(problemsSheet(), nullptr);
+    pane_->projectLoadingProblemState()->change(std::nullopt);
+    EXPECT_TRUE(held.expired());
 }
 
 // Without a hand-off of its own the pane gives the package to the engine, which asks for the
@@ -254,10 +287,10 @@ TEST_F(SourceProjectListViewTest, AResultThatArrivesWhileTheSheetIsUpOpensItAgai
         }
         return {};
     };
-    engine_->projectValidatingFailedEvent()->send({.currency = "first"});
+    engine_->projectValidatingFailedEvent()->send(sharedResult({.currency = "first"}));
     platform::dispatch::runUntilIdle();
     ASSERT_EQ(shownCurrency(), "first");
-    engine_->projectValidatingFailedEvent()->send({.currency = "second"});
+    engine_->projectValidatingFailedEvent()->send(sharedResult({.currency = "second"}));
     platform::dispatch::runUntilIdle();
     EXPECT_EQ(shownCurrency(), "first") << "the open sheet stays as it is";
 

@@ -105,7 +105,7 @@ TEST_F(SourceProjectProblemsViewTest, TheSheetShowsEveryProblemVerbatimAndCloseO
     Result result = everyProblem();
     result.currency = "<b>USD</b>";
     int dismissals = 0;
-    SourceProjectProblemsView view(result, [&] { ++dismissals; });
+    SourceProjectProblemsView view(sharedResult(result), [&] { ++dismissals; });
     view.show();
     processEvents();
 
@@ -139,10 +139,22 @@ TEST_F(SourceProjectProblemsViewTest, TheSheetShowsEveryProblemVerbatimAndCloseO
     EXPECT_EQ(dismissals, 1);
 }
 
+// With no result (no refusal to show) the sheet shows its header, no problem, and "Close".
+TEST_F(SourceProjectProblemsViewTest, WithoutAResultTheSheetShowsNoProblem) {
+    SourceProjectProblemsView view(nullptr, [] {});
+    view.show();
+    processEvents();
+    EXPECT_EQ(view.size(), QSize(420, 300));
+    ProblemListView& list = *problemListIn(view);
+    EXPECT_EQ(list.rowCount(), 0u);
+    EXPECT_TRUE(list.shownRows().empty());
+    EXPECT_NE(view.findChild<QPushButton*>("problemsCloseButton"), nullptr);
+}
+
 // At the default font the sheet keeps its size, and a problem longer than two lines is cut.
 TEST_F(SourceProjectProblemsViewTest, AtTheDefaultFontALongProblemIsCutAtTwoLines) {
-    SourceProjectProblemsView view(Result{.resources = std::vector<std::string>{kLongProblem}},
-                                   [] {});
+    SourceProjectProblemsView view(
+        sharedResult({.resources = std::vector<std::string>{kLongProblem}}), [] {});
     view.show();
     processEvents();
     EXPECT_EQ(view.size(), QSize(420, 300));
@@ -155,7 +167,7 @@ TEST_F(SourceProjectProblemsViewTest, AtTheDefaultFontALongProblemIsCutAtTwoLine
 
 // Titles, bullets and texts keep off the sheet's edges, as far in as "Some issues found:".
 TEST_F(SourceProjectProblemsViewTest, ProblemsKeepAMarginFromTheSheetsEdges) {
-    SourceProjectProblemsView view(everyProblem(), [] {});
+    SourceProjectProblemsView view(sharedResult(everyProblem()), [] {});
     view.show();
     processEvents();
     const int margin = view.findChild<QLabel*>()->contentsMargins().left();
@@ -180,7 +192,7 @@ TEST_F(SourceProjectProblemsViewTest, ProblemsKeepAMarginFromTheSheetsEdges) {
 // shown, and at the end of the list, where the last problem shows.
 TEST_F(SourceProjectProblemsViewTest, OfAHundredThousandProblemsOnlyThoseThatShowAreLaidOut) {
     const std::vector<std::string> problems = memberProblems(100000);
-    SourceProjectProblemsView view(Result{.resources = problems}, [] {});
+    SourceProjectProblemsView view(sharedResult({.resources = problems}), [] {});
     view.show();
     processEvents();
     ProblemListView& list = *problemListIn(view);
@@ -205,7 +217,7 @@ TEST_F(SourceProjectProblemsViewTest, OfAHundredThousandProblemsOnlyThoseThatSho
 // long list whose rows around are not laid out yet and are not as tall as the scroll bar takes
 // them to be: nothing jumps.
 TEST_F(SourceProjectProblemsViewTest, ScrollingMovesWhatShowsByTheStepTaken) {
-    SourceProjectProblemsView view(Result{.resources = memberProblems(2000, true)}, [] {});
+    SourceProjectProblemsView view(sharedResult({.resources = memberProblems(2000, true)}), [] {});
     view.show();
     processEvents();
     ProblemListView& list = *problemListIn(view);
@@ -255,9 +267,9 @@ protected:
     QDialog* showProblems() {
         accept("a");
         engine_->projectValidatingFailedEvent()->send(
-            Result{.currency = "USD instead of EUR",
-                   .resources = std::vector<std::string>{kLongProblem, "Bert: 10.0 / 12.0"},
-                   .linkType = "Simple list"});
+            sharedResult({.currency = "USD instead of EUR",
+                          .resources = std::vector<std::string>{kLongProblem, "Bert: 10.0 / 12.0"},
+                          .linkType = "Simple list"}));
         EXPECT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
         processEvents();
         return sheet();
@@ -341,7 +353,7 @@ TEST_P(LargeFontProblemsSheetTest, AWidenedSheetReflows) {
 TEST_P(LargeFontProblemsSheetTest, OfAHundredThousandProblemsTheLastShowsWholeAtTheEnd) {
     const std::vector<std::string> many = memberProblems(100000);
     accept("a");
-    engine_->projectValidatingFailedEvent()->send(Result{.resources = many});
+    engine_->projectValidatingFailedEvent()->send(sharedResult({.resources = many}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     processEvents();
     QDialog& problems = *sheet();

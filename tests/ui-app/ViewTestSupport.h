@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +16,16 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/manager/CombineSource.h"
 #include "support/ViewRendering.h"
 
 // Helpers of the view tests.
+
+// `result` as the engine sends a refusal: one shared, immutable object.
+inline std::shared_ptr<const CombineSource::ValidationResult> sharedResult(
+    CombineSource::ValidationResult result) {
+    return std::make_shared<const CombineSource::ValidationResult>(std::move(result));
+}
 
 // The widgets of type T below `root`, in creation order. (Our views declare no meta-object, so
 // findChildren<T*> would answer every widget.)

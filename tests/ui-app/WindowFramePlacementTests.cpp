@@ -171,8 +171,8 @@ TEST_P(SmallScreenTest, TheWindowFitsItsScreenAndThePanesScrollInIt) {
 // The sheets and the save panel fit the screen too.
 TEST_P(SmallScreenTest, TheSheetsAndTheSavePanelFitTheScreen) {
     accept("Roll-out");
-    engine_->projectValidatingFailedEvent()->send(CombineSource::ValidationResult{
-        .currency = "USD instead of EUR", .linkType = "Simple list"});
+    engine_->projectValidatingFailedEvent()->send(
+        sharedResult({.currency = "USD instead of EUR", .linkType = "Simple list"}));
     ASSERT_TRUE(processEventsUntil([&] { return sheet() != nullptr; }));
     processEvents();
     expectOnScreen(*sheet());

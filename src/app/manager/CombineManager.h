@@ -37,7 +37,7 @@
 //   LxAsync::background([engine] { const std::optional<LxFile> package = engine->combine(); });
 class CombineManager : public std::enable_shared_from_this<CombineManager> {
 public:
-    using ValidatingFailedEvent = LxRxEvent<CombineSource::ValidationResult>;
+    using ValidatingFailedEvent = LxRxEvent<std::shared_ptr<const CombineSource::ValidationResult>>;
     using SourceResult = platform::Result<CombineSource::Project, CombineSource::SourceError>;
 
     // Member id maps of one combine (CombineCache.h).
@@ -54,7 +54,8 @@ public:
     const AppEvents& events() const { return events_; }
     const std::shared_ptr<CombineSource>& source() const { return source_; }
     const std::shared_ptr<CombineOutput>& output() const { return output_; }
-    // Carries the problems of every loaded source the validation refuses.
+    // Carries the problems of every loaded source the validation refuses: the refusal's own
+    // shared result (SourceError::problems()), never null.
     const std::shared_ptr<ValidatingFailedEvent>& projectValidatingFailedEvent() const {
         return projectValidatingFailedEvent_;
     }

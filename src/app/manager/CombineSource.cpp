@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "LxOrbinDocument/Model/Task/OrbProjectTask.h"
+#include "utility/ReleasedOnQueue.h"
 #include "utility/StringExtensions.h"
 
 namespace {
@@ -34,17 +35,22 @@ bool CombineSource::ValidationResult::isEmpty() const {
 
 // Nobody shows these errors as text: the pipeline turns them into the problems sheet or a fixed
 // message, so they carry the generic description.
-CombineSource::SourceError::SourceError(Kind kind, std::optional<ValidationResult> problems)
+CombineSource::SourceError::SourceError(Kind kind, std::shared_ptr<const ValidationResult> problems)
     : platform::Error(platform::kGenericErrorDescription),
       kind_(kind),
       problems_(std::move(problems)) {}
 
+// A refused team can bring a problem for each of thousands of members. The problems are made
+// shared here, where the validation runs off the main thread, and reach the problems sheet as
+// this one object: the main thread neither copies nor frees their texts.
 CombineSource::SourceError CombineSource::SourceError::validating(ValidationResult problems) {
-    return SourceError(Kind::validating, std::move(problems));
+    return SourceError(
+        Kind::validating,
+        lx::releasedInBackground(std::make_shared<const ValidationResult>(std::move(problems))));
 }
 
 CombineSource::SourceError CombineSource::SourceError::loading() {
-    return SourceError(Kind::loading, std::nullopt);
+    return SourceError(Kind::loading, nullptr);
 }
 
 std::shared_ptr<CombineSource> CombineSource::create() {

@@ -90,14 +90,16 @@ public:
         static SourceError loading();
 
         Kind kind() const { return kind_; }
-        // Present exactly for `validating`.
-        const std::optional<ValidationResult>& problems() const { return problems_; }
+        // Present (not null) exactly for `validating`. Immutable and shared by every copy of the
+        // error and by whoever it is handed on to, never copied; freed in the background by
+        // whoever lets go of it last.
+        const std::shared_ptr<const ValidationResult>& problems() const { return problems_; }
 
     private:
-        SourceError(Kind kind, std::optional<ValidationResult> problems);
+        SourceError(Kind kind, std::shared_ptr<const ValidationResult> problems);
 
         Kind kind_;
-        std::optional<ValidationResult> problems_;
+        std::shared_ptr<const ValidationResult> problems_;
     };
 
     static std::shared_ptr<CombineSource> create();

@@ -140,6 +140,6 @@ void CombineManager::finishSourceLoading(const std::optional<SourceError>& failu
     if (failure->kind() == SourceError::Kind::loading) {
         events_.failurePresentRequest()->sendOnMain("Loading project failed");
     } else {
-        projectValidatingFailedEvent_->sendOnMain(*failure->problems());
+        projectValidatingFailedEvent_->sendOnMain(failure->problems());
     }
 }

@@ -42,11 +42,15 @@ protected:
         documents->add(kDollars,
                        [] { return makeProject({.currency = "USD", .dailyWorkingHours = 7.5f}); });
         eventJournal.noteOverlayAndMessages(events);
-        eventJournal.note(engine->projectValidatingFailedEvent()->subject(),
-                          [this](const CombineSource::ValidationResult& problems) {
-                              reported.push_back(problems);
-                              return "problems";
-                          });
+        eventJournal.note(
+            engine->projectValidatingFailedEvent()->subject(),
+            [this](const std::shared_ptr<const CombineSource::ValidationResult>& problems) {
+                if (!problems) {
+                    return "no problems";
+                }
+                reported.push_back(*problems);
+                return "problems";
+            });
         eventJournal.note(engine->source()->objectWillChange(), [](auto) { return "list"; });
         eventJournal.note(engine->output()->objectWillChange(), [](auto) { return "profile"; });
     }

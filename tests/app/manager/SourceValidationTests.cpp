@@ -29,7 +29,11 @@ std::optional<ValidationResult> problemsOf(const std::vector<SourceSettings>& ac
     }
     const auto error = *result.error();
     EXPECT_EQ(error.kind(), CombineSource::SourceError::Kind::validating);
-    return error.problems();
+    if (!error.problems()) {
+        ADD_FAILURE() << "refused without problems";
+        return std::nullopt;
+    }
+    return *error.problems();
 }
 
 TEST(SourceValidationTest, WithoutAProfileEverySourcePasses) {
