@@ -18,8 +18,8 @@ struct ProbeRun {
     std::string output;
 };
 
-// A fresh process each time: the date library sets itself up once per process, so only a
-// process that has not used it yet can show a fork in the middle of that set-up.
+// A fresh process each time: ICU sets itself up once per process, so only a process that has
+// not used it yet can show a fork in the middle of that set-up.
 ProbeRun runProbe() {
     const std::filesystem::path output = test_files::sandbox() / "probe-output.log";
     posix_spawn_file_actions_t actions;
@@ -42,8 +42,9 @@ ProbeRun runProbe() {
 }
 
 // The probe forks children from its start while its other threads make their first calendars
-// and date texts; each child, bounded by an alarm, makes its own. Whether a fork lands while a
-// thread is inside ICU is a matter of timing, met in about every other run here: so many runs.
+// and date texts and compare and convert their first texts; each child, bounded by an alarm, makes
+// its own. Whether a fork lands while a thread is inside ICU is a matter of timing, met in about
+// every other run here: so many runs.
 TEST(DatesAcrossFork, AChildForkedWhileOtherThreadsMakeTheirFirstCalendarsFinishes) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer's allocator does not hold its own locks across a fork (the "
